@@ -1,0 +1,230 @@
+#include "analysis/beating_search.h"
+
+namespace {
+
+constexpr int highestPlainRank = 15;
+constexpr int lowJoker = 16;
+constexpr int highJoker = 17;
+
+// Lowest rank from 3 up to `to`, above `above`, that passes the test, or -1.
+template <typename Test>
+int lowestRankWhere(const RankTable& table, int above, int to, Test test) {
+    for (int r = lowestRank; r <= to; ++r) {
+        if (r > above && test(table[r])) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+CardPattern rocket() {
+    CardPattern result;
+    result.type = PatternType::Rocket;
+    result.mainRank = lowJoker;
+    result.addRank(lowJoker);
+    result.addRank(highJoker);
+    return result;
+}
+
+bool holdsRocket(const RankTable& table) { return table[lowJoker].count != 0 && table[highJoker].count != 0; }
+
+CardPattern bombOf(int rank) {
+    CardPattern result;
+    result.type = PatternType::Bomb;
+    result.mainRank = rank;
+    result.addRanks(rank, 4);
+    return result;
+}
+
+int lowestFour(const RankTable& table, int above) {
+    return lowestRankWhere(table, above, highestPlainRank, [](const RankInfo& i) { return i.count == 4; });
+}
+
+// Whatever the failed attempt built is dropped; any bomb beats another kind.
+CardPattern fallback(const RankTable& table) {
+    const int four = lowestFour(table, 0);
+    if (four > 0) {
+        return bombOf(four);
+    }
+    if (holdsRocket(table)) {
+        return rocket();
+    }
+    return CardPattern{};
+}
+
+// One card at a time from the lowest ranks up until `wanted` are taken.
+bool takeSingles(RankTable& table, CardPattern& result, int highest, int wanted) {
+    int taken = 0;
+    for (int r = lowestRank; r <= highest && taken < wanted; ++r) {
+        while (table[r].count > 0 && taken < wanted) {
+            result.addRank(r);
+            --table[r].count;
+            ++taken;
+        }
+    }
+    return taken == wanted;
+}
+
+// Two cards at a time from the lowest ranks up until `wanted` pairs are taken.
+bool takePairs(RankTable& table, CardPattern& result, int highest, int wanted) {
+    int taken = 0;
+    for (int r = lowestRank; r <= highest && taken < wanted; ++r) {
+        while (table[r].count >= 2 && taken < wanted) {
+            result.addRanks(r, 2);
+            table[r].count -= 2;
+            ++taken;
+        }
+    }
+    return taken == wanted;
+}
+
+// The triple's kicker: a single or one card off another triple, never a
+// joker, a pair or a four.
+bool takeTripleKicker(const RankTable& table, CardPattern& result) {
+    const int r = lowestRankWhere(table, 0, highestPlainRank,
+                                  [](const RankInfo& i) { return i.count == 1 || i.count == 3; });
+    if (r < 0) {
+        return false;
+    }
+    result.addRank(r);
+    return true;
+}
+
+bool takeTriplePair(const RankTable& table, CardPattern& result) {
+    const int r = lowestRankWhere(table, 0, highJoker, [](const RankInfo& i) { return i.count >= 2; });
+    if (r < 0) {
+        return false;
+    }
+    result.addRanks(r, 2);
+    return true;
+}
+
+int lowestTriple(const RankTable& table, int above) {
+    return lowestRankWhere(table, above, highestPlainRank, [](const RankInfo& i) { return i.count >= 3; });
+}
+
+int lowestAirplane(const RankTable& table, int above, int length) {
+    return lowestRankWhere(table, above, highestPlainRank,
+                           [length](const RankInfo& i) { return i.tripleRun >= length; });
+}
+
+// Main part and kickers of the target's kind; a result of type None when
+// the hand holds none that beats the target.
+CardPattern findSameKind(RankTable& table, PatternType kind, int above, int length) {
+    CardPattern result;
+    result.type = kind;
+    if (isSequenceKind(kind)) {
+        result.length = length;
+    }
+    const auto fail = [] { return CardPattern{}; };
+    switch (kind) {
+        case PatternType::Single: {
+            const int r = lowestRankWhere(table, above, highJoker, [](const RankInfo& i) { return i.count == 1; });
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            result.addRank(r);
+            return result;
+        }
+        case PatternType::Pair: {
+            const int r = lowestRankWhere(table, above, highJoker, [](const RankInfo& i) { return i.count >= 2; });
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            result.addRanks(r, 2);
+            return result;
+        }
+        case PatternType::Triple:
+        case PatternType::TripleWithOne:
+        case PatternType::TripleWithPair: {
+            const int r = lowestTriple(table, above);
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            result.addRanks(r, 3);
+            if (kind == PatternType::Triple) {
+                return result;
+            }
+            table[r].count -= 3;
+            const bool complete = kind == PatternType::TripleWithOne ? takeTripleKicker(table, result)
+                                                                      : takeTriplePair(table, result);
+            return complete ? result : fail();
+        }
+        case PatternType::Straight:
+        case PatternType::PairStraight: {
+            const bool pairs = kind == PatternType::PairStraight;
+            const int r = lowestRankWhere(table, above, highestPlainRank, [pairs, length](const RankInfo& i) {
+                return (pairs ? i.pairRun : i.singleRun) >= length;
+            });
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            for (int k = r; k < r + length; ++k) {
+                result.addRanks(k, pairs ? 2 : 1);
+            }
+            return result;
+        }
+        case PatternType::FourWithTwo:
+        case PatternType::FourWithTwoPairs: {
+            const int r = lowestFour(table, above);
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            result.addRanks(r, 4);
+            table[r].count -= 4;
+            const bool complete = kind == PatternType::FourWithTwo ? takeSingles(table, result, highJoker, 2)
+                                                                   : takePairs(table, result, highJoker, 2);
+            return complete ? result : fail();
+        }
+        case PatternType::Airplane:
+        case PatternType::AirplaneWithOnes:
+        case PatternType::AirplaneWithPairs: {
+            const int r = lowestAirplane(table, above, length);
+            if (r < 0) {
+                return fail();
+            }
+            result.mainRank = r;
+            for (int k = r; k < r + length; ++k) {
+                result.addRanks(k, 3);
+            }
+            if (kind == PatternType::Airplane) {
+                return result;
+            }
+            for (int k = r; k < r + length; ++k) {
+                table[k].count -= 3;
+            }
+            const bool complete = kind == PatternType::AirplaneWithOnes
+                                      ? takeSingles(table, result, highestPlainRank, length)
+                                      : takePairs(table, result, highestPlainRank, length);
+            return complete ? result : fail();
+        }
+        default:
+            return fail();
+    }
+}
+
+}  // namespace
+
+CardPattern findBeatingPattern(RankTable& table, CardPattern target) {
+    analyseRanks(table);
+    switch (target.type) {
+        case PatternType::Rocket:
+            return CardPattern{};
+        case PatternType::Bomb: {
+            const int four = lowestFour(table, target.mainRank);
+            if (four > 0) {
+                return bombOf(four);
+            }
+            return holdsRocket(table) ? rocket() : CardPattern{};
+        }
+        default: {
+            const CardPattern found = findSameKind(table, target.type, target.mainRank, target.length);
+            return found.type == PatternType::None ? fallback(table) : found;
+        }
+    }
+}

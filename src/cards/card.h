@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The fifteen face texts in increasing strength. A face's position in this
+// table is its strength; its rank is that position plus 3.
+inline constexpr std::array<std::string_view, 15> cardFaces{
+    "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2", "joker", "JOKER"};
+
+inline constexpr int lowestRank = 3;
+inline constexpr int highestRank = 17;
+
+// One card. Any text can be stored; only the fifteen face texts are cards of
+// the game, and the code that accepts typed texts keeps the others out.
+struct Card {
+    std::string face;
+
+    explicit Card(std::string text) : face(std::move(text)) {}
+};
+
+// Position 0..14 of the text in cardFaces, or -1 for a text that is no face.
+int faceIndex(std::string_view text);
+
+// Strength 3..17 of a face text, or -1 for a text that is no face.
+int rankOf(std::string_view text);
+
+// Face text of a rank 3..17.
+std::string_view faceOfRank(int rank);
+
+bool operator==(const Card& a, const Card& b);
+bool operator!=(const Card& a, const Card& b);
+// Cards order by their place in cardFaces; texts that are no face come below "3".
+bool operator<(const Card& a, const Card& b);
+bool operator>(const Card& a, const Card& b);
+
+// Sorts a group strongest first.
+void sortCards(std::vector<Card>& group);
+
+// The 54 cards: four of each face "3" to "2", then "joker", then "JOKER".
+std::vector<Card> makeDeck();
+
+// Takes n >= 2 and returns a value 0..n-1.
+using IndexGenerator = std::function<int(int)>;
+
+// Shuffles in place, calling the generator with 2, 3, ..., n in that order.
+// A generator value out of range stops the program.
+void shuffleDeck(std::vector<Card>& group, const IndexGenerator& generator);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <iostream>
+#include <vector>
+
+#include "cards/card.h"
+#include "players/kav_player.h"
+
+// rand() % n, for n > 0.
+int randomIndex(int n);
+
+// Plays one deal among three players, which it does not own. Their positions
+// 0, 1, 2 are the player indices; players only ever see their seat, counted
+// from the landlord.
+class Game {
+public:
+    Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator = randomIndex,
+         std::ostream& out = std::cout);
+
+    // Deals, draws the landlord and runs the turns until the player who just
+    // acted has no cards, or has left the deal.
+    void run();
+
+    // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.
+    void printPlay(std::vector<Card> group);
+
+private:
+    KavPlayer* players[3];
+    IndexGenerator generator;
+    std::ostream& out;
+};

@@ -1,0 +1,85 @@
+#include "players/kav_player.h"
+
+#include <iostream>
+#include <utility>
+
+KavPlayer::KavPlayer(std::string name) : name(std::move(name)) {}
+
+void KavPlayer::takeCards(std::vector<Card> group) {
+    hand.insert(hand.end(), group.begin(), group.end());
+    sortCards(hand);
+}
+
+void KavPlayer::takeCard(Card card) {
+    hand.push_back(std::move(card));
+    sortCards(hand);
+}
+
+void KavPlayer::setSeat(int seat) { this->seat = seat; }
+
+void KavPlayer::showHand() {
+    std::cout << name << " holds: ";
+    for (const Card& card : hand) {
+        std::cout << card.face << ' ';
+    }
+    std::cout << std::endl;
+}
+
+void KavPlayer::observePlay(int seat, std::vector<Card> group) {
+    if (group.empty()) {
+        return;
+    }
+    lastSeat = seat;
+    lastPlay = std::move(group);
+}
+
+bool KavPlayer::holdsAll(const std::vector<Card>& group) const {
+    if (group.empty()) {
+        return true;
+    }
+    int out[18] = {};
+    int possess[18] = {};
+    for (const Card& card : group) {
+        const int rank = rankOf(card.face);
+        if (rank < 0) {
+            return false;
+        }
+        ++out[rank];
+    }
+    for (const Card& card : hand) {
+        const int rank = rankOf(card.face);
+        if (rank > 0) {
+            ++possess[rank];
+        }
+    }
+    for (int r = 0; r < 18; ++r) {
+        if (possess[r] < out[r]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void KavPlayer::removeCards(std::vector<Card> group) {
+    sortCards(hand);
+    sortCards(group);
+    auto kept = hand.begin();
+    auto wanted = group.begin();
+    for (auto card = hand.begin(); card != hand.end(); ++card) {
+        if (wanted != group.end() && wanted->face == card->face) {
+            ++wanted;
+        } else {
+            if (kept != card) {
+                *kept = std::move(*card);
+            }
+            ++kept;
+        }
+    }
+    hand.erase(kept, hand.end());
+}
+
+RankTable* KavPlayer::tallyCards(const std::vector<Card>& group) {
+    static RankTable shared;
+    countCards(shared, group);
+    return &shared;
+}
