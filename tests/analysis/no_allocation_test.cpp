@@ -1,0 +1,55 @@
+// Counts every heap allocation of the process, so it runs as a test binary
+// of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "analysis/beating_search.h"
+#include "analysis/classify_pattern.h"
+#include "players/kav_player.h"
+#include "../support/notation.h"
+
+namespace {
+long allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(Analysis, AllocatesNothingOnAFullHand) {
+    const std::vector<Card> hand = cardsOf("JOKER joker 2 2 A A A K Q J 10 10 9 9 9 9 8 7 5 3");
+    const std::vector<Card> play = cardsOf("3 3 3 4 4 4 5 5 5 6 6 6 8 8 9 9 10 10 J J");
+    std::vector<CardPattern> targets;
+    for (int kind = 0; kind <= 15; ++kind) {
+        CardPattern target;
+        target.type = static_cast<PatternType>(kind);
+        target.mainRank = 2;
+        target.length = 5;
+        targets.push_back(target);
+    }
+    const long before = allocations;
+    RankTable* shared = KavPlayer::tallyCards(hand);
+    analyseRanks(*shared);
+    RankTable own = *shared;
+    const CardPattern handPattern = classifyPattern(*shared);
+    shared = KavPlayer::tallyCards(play);
+    const CardPattern playPattern = classifyPattern(*shared);
+    int found = 0;
+    for (const CardPattern& target : targets) {
+        RankTable copy = own;
+        found += findBeatingPattern(copy, target).type != PatternType::None;
+    }
+    const long during = allocations - before;
+    EXPECT_EQ(during, 0);
+    EXPECT_EQ(handPattern.type, PatternType::Invalid);
+    EXPECT_EQ(playPattern.type, PatternType::AirplaneWithPairs);
+    EXPECT_GT(found, 0);
+}

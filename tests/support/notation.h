@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/card_pattern.h"
+#include "analysis/rank_table.h"
+#include "cards/card.h"
+
+// Cards written as the person types them: "3 3 3 4 4 4 joker JOKER".
+inline std::vector<Card> cardsOf(const std::string& text) {
+    std::vector<Card> group;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        group.emplace_back(word);
+    }
+    return group;
+}
+
+inline std::string textOf(const std::vector<Card>& group) {
+    std::string text;
+    for (const Card& card : group) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += card.face;
+    }
+    return text;
+}
+
+inline RankTable tableOf(const std::string& text) {
+    RankTable table;
+    countCards(table, cardsOf(text));
+    return table;
+}
+
+// The filled slots of a pattern as face texts, in slot order.
+inline std::string slotText(const CardPattern& pattern) {
+    std::string text;
+    for (const int rank : pattern.slots()) {
+        if (rank == 0) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += rank >= lowestRank && rank <= highestRank ? std::string(faceOfRank(rank)) : "?" + std::to_string(rank);
+    }
+    return text;
+}
+
+inline std::ostream& operator<<(std::ostream& out, PatternType type) {
+    static const char* const names[] = {"None",         "Single",         "Pair",
+                                        "Triple",       "TripleWithOne",  "TripleWithPair",
+                                        "Straight",     "PairStraight",   "FourWithTwo",
+                                        "FourWithTwoPairs", "Airplane",   "AirplaneWithOnes",
+                                        "AirplaneWithPairs", "Bomb",      "Rocket",
+                                        "Invalid"};
+    const int value = static_cast<int>(type);
+    return value >= 0 && value <= 15 ? out << names[value] : out << "PatternType(" << value << ")";
+}
