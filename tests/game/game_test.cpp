@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "game/game.h"
+#include "../support/notation.h"
+
+namespace {
+
+// Plays its scripted groups in order, then its whole hand; records what the
+// game tells it.
+class ScriptedPlayer : public KavPlayer {
+public:
+    ScriptedPlayer(std::string name, std::deque<std::string> script)
+        : KavPlayer(std::move(name)), script(std::move(script)) {}
+
+    void setSeat(int seat) override {
+        KavPlayer::setSeat(seat);
+        dealt = textOf(getHand());
+    }
+    void observePlay(int seat, std::vector<Card> group) override {
+        observed.push_back(std::to_string(seat) + ":" + textOf(group));
+        KavPlayer::observePlay(seat, std::move(group));
+    }
+    std::vector<Card> play() override {
+        std::vector<Card> group = getHand();
+        if (!script.empty()) {
+            group = cardsOf(script.front());
+            script.pop_front();
+        }
+        removeCards(group);
+        ++turns;
+        return group;
+    }
+
+    std::deque<std::string> script;
+    std::string dealt;
+    std::vector<std::string> observed;
+    int turns = 0;
+};
+
+// Returns n - 1 for the shuffle, so the deck stays in order, then the given
+// landlord index.
+struct FixedGenerator {
+    int landlord;
+    std::vector<int>* arguments;
+    int operator()(int n) const {
+        arguments->push_back(n);
+        return arguments->size() <= 53 ? n - 1 : landlord;
+    }
+};
+
+struct Table {
+    ScriptedPlayer alice;
+    ScriptedPlayer bob;
+    ScriptedPlayer cy;
+    std::vector<int> arguments;
+    std::ostringstream out;
+
+    Table(std::deque<std::string> a, std::deque<std::string> b, std::deque<std::string> c)
+        : alice("Alice", std::move(a)), bob("Bob", std::move(b)), cy("Cy", std::move(c)) {}
+
+    void run(int landlord) {
+        Game game(&alice, &bob, &cy, FixedGenerator{landlord, &arguments}, out);
+        game.run();
+    }
+};
+
+}  // namespace
+
+TEST(Game, DealsTheDeckRoundRobinAndGivesTheLandlordTheLastThree) {
+    Table table({}, {}, {});
+    table.run(2);
+    std::vector<int> expected;
+    for (int n = 2; n <= 54; ++n) {
+        expected.push_back(n);
+    }
+    expected.push_back(3);
+    EXPECT_EQ(table.arguments, expected);
+    EXPECT_EQ(table.alice.dealt, "2 A K Q Q J 10 9 9 8 7 6 6 5 4 3 3");
+    EXPECT_EQ(table.bob.dealt, "2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3");
+    EXPECT_EQ(table.cy.dealt, "JOKER joker 2 2 A A K Q J J 10 9 8 8 7 6 5 5 4 3");
+    EXPECT_EQ(table.alice.getSeat(), 1);
+    EXPECT_EQ(table.bob.getSeat(), 2);
+    EXPECT_EQ(table.cy.getSeat(), 0);
+    EXPECT_EQ(table.out.str(),
+              "Cy is the landlord.\n"
+              "Cy plays:JOKER joker 2 2 A A K Q J J 10 9 8 8 7 6 5 5 4 3 \n"
+              "\n"
+              "Landlord wins!\n");
+}
+
+TEST(Game, TellsEveryPlayerEachTurnWithTheMoversSeat) {
+    Table table({""}, {}, {"K 3 K"});
+    table.run(2);
+    EXPECT_EQ(table.out.str(),
+              "Cy is the landlord.\n"
+              "Cy plays:K K 3 \n"
+              "\n"
+              "Alice plays:YAO BU QI\n"
+              "\n"
+              "Bob plays:2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3 \n"
+              "\n"
+              "Farmers win!\n");
+    const std::vector<std::string> observed = {"0:K 3 K", "1:", "2:2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3"};
+    for (const ScriptedPlayer* player : {&table.alice, &table.bob, &table.cy}) {
+        EXPECT_EQ(player->observed, observed) << player->getName();
+    }
+    EXPECT_EQ(table.cy.turns, 1);
+    EXPECT_EQ(table.alice.turns, 1);
+    EXPECT_EQ(table.bob.turns, 1);
+}
+
+TEST(Game, TurnsStartAtTheLandlordAndGoRoundByIndex) {
+    Table table({"3"}, {"4"}, {""});
+    table.run(1);
+    EXPECT_EQ(table.alice.getSeat(), 2);
+    EXPECT_EQ(table.bob.getSeat(), 0);
+    EXPECT_EQ(table.cy.getSeat(), 1);
+    EXPECT_EQ(table.bob.dealt, "JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3");
+    EXPECT_EQ(table.out.str(),
+              "Bob is the landlord.\n"
+              "Bob plays:4 \n"
+              "\n"
+              "Cy plays:YAO BU QI\n"
+              "\n"
+              "Alice plays:3 \n"
+              "\n"
+              "Bob plays:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3 \n"
+              "\n"
+              "Landlord wins!\n");
+    EXPECT_EQ(table.cy.observed, (std::vector<std::string>{"0:4", "1:", "2:3",
+                                                           "0:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3"}));
+}

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "players/kav_player.h"
+#include "../support/console.h"
+#include "../support/notation.h"
+
+namespace {
+
+struct Case {
+    std::string hand;
+    int seat;
+    int lastSeat;  // -1: nobody has played yet
+    std::string lastPlay;
+    std::string plays;
+    std::string keeps;
+};
+
+}  // namespace
+
+TEST(ComputerPlay, ChoosesFromItsHandAndTakesTheCardsOut) {
+    const std::vector<Case> cases = {
+        // Leading: the first kind in the order of tries that is not a bomb or the rocket.
+        {"7 7 7 7", 0, -1, "", "7 7 7 7", ""},
+        {"joker JOKER", 0, -1, "", "joker", "JOKER"},
+        {"3 3 3 4 4 4 5 5 5", 0, -1, "", "5 5 4 4 4 3 3 3", "5"},
+        {"3 4 5 6 7 8 8 K", 0, -1, "", "8 7 6 5 4 3", "K 8"},
+        {"3 3 4 4 5 5 9", 0, -1, "", "5 5 4 4 3 3", "9"},
+        {"3 9 9 K", 1, -1, "", "9 9", "K 3"},
+        // Its own play stands after two passes: it leads again.
+        {"3 4", 1, 1, "A", "3", "4"},
+        // Following answers the last play with the lowest that beats it.
+        {"5 5 K K 7 7 7 7", 1, 0, "3", "7 7 7 7", "K K 5 5"},
+        {"4 9 J", 1, 0, "8", "9", "J 4"},
+        {"2 2 2 2 K", 2, 0, "joker JOKER", "", "2 2 2 2 K"},
+        {"3 4 6", 2, 1, "5", "6", "4 3"},
+        {"3 4", 2, 1, "5", "", "4 3"},
+        {"8 8 8 4", 1, 0, "5 5 5 3", "8 8 8 4", ""},
+    };
+    for (const Case& c : cases) {
+        KavPlayer player("Alice");
+        player.takeCards(cardsOf(c.hand));
+        player.setSeat(c.seat);
+        if (c.lastSeat >= 0) {
+            player.observePlay(c.lastSeat, cardsOf(c.lastPlay));
+        }
+        ConsoleCapture console;
+        const std::vector<Card> played = player.play();
+        const std::string what = "hand [" + c.hand + "] last [" + c.lastPlay + "]";
+        EXPECT_EQ(textOf(played), c.plays) << what;
+        EXPECT_EQ(textOf(player.getHand()), c.keeps) << what;
+        EXPECT_EQ(console.output(), "") << "a computer player writes nothing";
+    }
+}
