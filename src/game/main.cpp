@@ -10,6 +10,11 @@ int main() {
     std::cout << "Please input your name:" << std::endl;
     std::string name;
     std::getline(std::cin, name);
+    // A line typed with a CR LF ending keeps its CR; left in the name it would
+    // send the cursor back to the start of every hand line.
+    if (!name.empty() && name.back() == '\r') {
+        name.pop_back();
+    }
     std::srand(3267);
     KavPlayer p1("Alice");
     KavPlayer p2("Bob");
