@@ -6,15 +6,6 @@ namespace {
 constexpr int highestRunRank = 14;
 constexpr int lastRunStart = 13;
 
-template <typename Test>
-int runLength(const RankTable& table, int start, Test test) {
-    int length = 0;
-    for (int r = start; r <= highestRunRank && test(table[r]); ++r) {
-        ++length;
-    }
-    return length;
-}
-
 int atLeast(int length, int minimum) { return length >= minimum ? length : 0; }
 
 }  // namespace
@@ -33,18 +24,29 @@ void analyseRanks(RankTable& table) {
     table[0].count = 0;
     table[1].count = 0;
     table[2].count = 0;
+    // One pass from the top: the run beginning at s is s itself plus the run
+    // beginning at s + 1, and runs start no higher than "A".
     int total = 0;
-    for (int r = lowestRank; r <= highestRank; ++r) {
-        RankInfo& info = table[r];
+    int singles = 0;
+    int pairs = 0;
+    int triples = 0;
+    for (int s = highestRank; s >= lowestRank; --s) {
+        RankInfo& info = table[s];
         total += info.count;
         info.hasPair = info.count >= 2;
         info.hasTriple = info.count >= 3;
         info.hasFour = info.count >= 4;
+        if (s > highestRunRank) {
+            continue;
+        }
+        singles = info.count >= 1 ? singles + 1 : 0;
+        pairs = info.hasPair ? pairs + 1 : 0;
+        triples = info.hasTriple ? triples + 1 : 0;
+        if (s <= lastRunStart) {
+            info.singleRun = atLeast(singles, 5);
+            info.pairRun = atLeast(pairs, 3);
+            info.tripleRun = atLeast(triples, 2);
+        }
     }
     table[0].count = total;
-    for (int s = lowestRank; s <= lastRunStart; ++s) {
-        table[s].singleRun = atLeast(runLength(table, s, [](const RankInfo& i) { return i.count >= 1; }), 5);
-        table[s].pairRun = atLeast(runLength(table, s, [](const RankInfo& i) { return i.hasPair; }), 3);
-        table[s].tripleRun = atLeast(runLength(table, s, [](const RankInfo& i) { return i.hasTriple; }), 2);
-    }
 }

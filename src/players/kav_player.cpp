@@ -1,5 +1,6 @@
 #include "players/kav_player.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -11,8 +12,10 @@ void KavPlayer::takeCards(std::vector<Card> group) {
 }
 
 void KavPlayer::takeCard(Card card) {
-    hand.push_back(std::move(card));
-    sortCards(hand);
+    // The hand is already sorted, so putting the card after every card that is
+    // not weaker gives what appending and sorting would.
+    const auto place = std::upper_bound(hand.begin(), hand.end(), card, [](const Card& a, const Card& b) { return a > b; });
+    hand.insert(place, std::move(card));
 }
 
 void KavPlayer::setSeat(int seat) { this->seat = seat; }
