@@ -81,8 +81,8 @@ bool takePairs(RankTable& table, CardPattern& result, int highest, int wanted) {
 // The triple's kicker: a single or one card off another triple, never a
 // joker, a pair or a four.
 bool takeTripleKicker(const RankTable& table, CardPattern& result) {
-    const int r = lowestRankWhere(table, 0, highestPlainRank,
-                                  [](const RankInfo& i) { return i.count == 1 || i.count == 3; });
+    const int r =
+        lowestRankWhere(table, 0, highestPlainRank, [](const RankInfo& i) { return i.count == 1 || i.count == 3; });
     if (r < 0) {
         return false;
     }
@@ -149,8 +149,8 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
                 return result;
             }
             table[r].count -= 3;
-            const bool complete = kind == PatternType::TripleWithOne ? takeTripleKicker(table, result)
-                                                                      : takeTriplePair(table, result);
+            const bool complete =
+                kind == PatternType::TripleWithOne ? takeTripleKicker(table, result) : takeTriplePair(table, result);
             return complete ? result : fail();
         }
         case PatternType::Straight:

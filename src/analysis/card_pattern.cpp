@@ -54,8 +54,8 @@ bool CardPattern::beats(const CardPattern& other) const {
     if (type != other.type) {
         return false;
     }
-    const bool lengthMatters = type == PatternType::Straight || type == PatternType::PairStraight ||
-                               type == PatternType::Airplane;
+    const bool lengthMatters =
+        type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
     if (lengthMatters && length != other.length) {
         return false;
     }

@@ -6,33 +6,13 @@
 #include <utility>
 
 int faceIndex(std::string_view text) {
-    // Every face but "10" and the jokers is one character, so most lookups
-    // decide on the first character alone; the rest compare whole texts.
-    if (text.size() == 1) {
-        switch (text[0]) {
-            case '3': return 0;
-            case '4': return 1;
-            case '5': return 2;
-            case '6': return 3;
-            case '7': return 4;
-            case '8': return 5;
-            case '9': return 6;
-            case 'J': return 8;
-            case 'Q': return 9;
-            case 'K': return 10;
-            case 'A': return 11;
-            case '2': return 12;
-            default: return -1;
+    // Length and first character settle almost every mismatch without a
+    // call to compare the whole texts.
+    for (int i = 0; i < static_cast<int>(cardFaces.size()); ++i) {
+        const std::string_view face = cardFaces[i];
+        if (face.size() == text.size() && face[0] == text[0] && face == text) {
+            return i;
         }
-    }
-    if (text == "10") {
-        return 7;
-    }
-    if (text == "joker") {
-        return 13;
-    }
-    if (text == "JOKER") {
-        return 14;
     }
     return -1;
 }

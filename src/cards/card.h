@@ -8,8 +8,10 @@
 
 // The fifteen face texts in increasing strength. A face's position in this
 // table is its strength; its rank is that position plus 3.
+// clang-format off
 inline constexpr std::array<std::string_view, 15> cardFaces{
     "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2", "joker", "JOKER"};
+// clang-format on
 
 inline constexpr int lowestRank = 3;
 inline constexpr int highestRank = 17;

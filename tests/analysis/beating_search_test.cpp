@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
-#include "../support/notation.h"
 
 namespace {
 
@@ -77,9 +77,9 @@ TEST(FindBeatingPattern, AnswersEachKindWithTheLowestThatBeatsIt) {
 }
 
 TEST(FindBeatingPattern, EmptyHandFindsNothingForAnyTarget) {
-    for (const std::string target : {"", "3", "3 3", "3 3 3", "3 3 3 4", "3 3 3 4 4", "3 4 5 6 7", "3 3 4 4 5 5",
-                                     "3 3 3 3 4 5", "3 3 3 3 4 4 5 5", "3 3 3 4 4 4", "3 3 3 4 4 4 5 6",
-                                     "3 3 3 4 4 4 5 5 6 6", "3 3 3 3", "joker JOKER", "3 4"}) {
+    for (const std::string target :
+         {"", "3", "3 3", "3 3 3", "3 3 3 4", "3 3 3 4 4", "3 4 5 6 7", "3 3 4 4 5 5", "3 3 3 3 4 5", "3 3 3 3 4 4 5 5",
+          "3 3 3 4 4 4", "3 3 3 4 4 4 5 6", "3 3 3 4 4 4 5 5 6 6", "3 3 3 3", "joker JOKER", "3 4"}) {
         RankTable table{};
         EXPECT_EQ(findBeatingPattern(table, patternOf(target)).type, T::None) << target;
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "analysis/classify_pattern.h"
 #include "../support/notation.h"
+#include "analysis/classify_pattern.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/classify_pattern.h"
 #include "../support/notation.h"
+#include "analysis/classify_pattern.h"
 
 namespace {
 
@@ -74,8 +74,7 @@ const std::vector<Case> cases = {
     {"3 3 3 4 4 4 5 5 5 7", T::Invalid, 0, 0, ""},
     // Airplanes that drop their lowest triple until one fits.
     {"3 3 3 3 4 4 4 5 5 5 6 6 6 9 9", T::AirplaneWithPairs, 4, 3, "4 4 4 5 5 5 6 6 6 3 3 3 3 9 9"},
-    {"3 3 3 3 4 4 4 5 5 5 6 6 6 7 7 7 9 9 9 9", T::AirplaneWithPairs, 4, 4,
-     "4 4 4 5 5 5 6 6 6 7 7 7 3 3 3 3 9 9 9 9"},
+    {"3 3 3 3 4 4 4 5 5 5 6 6 6 7 7 7 9 9 9 9", T::AirplaneWithPairs, 4, 4, "4 4 4 5 5 5 6 6 6 7 7 7 3 3 3 3 9 9 9 9"},
     {"3 3 3 4 4 4 5 5 5 6 6 6 8 8 9 9 10 10 J J", T::AirplaneWithPairs, 3, 4,
      "3 3 3 4 4 4 5 5 5 6 6 6 8 8 9 9 10 10 J J"},
     {"3 3 3 4 4 4 5 5 5 6 6 6 7 7 7 8", T::Invalid, 0, 0, ""},

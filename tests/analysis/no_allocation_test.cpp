@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "../support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
-#include "../support/notation.h"
 
 namespace {
 long allocations = 0;

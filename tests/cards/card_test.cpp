@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "cards/card.h"
 #include "../support/notation.h"
+#include "cards/card.h"
 
 TEST(CardOrder, RankOfEveryFaceAndOfTextsThatAreNoFace) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"3", 3},  {"4", 4},     {"5", 5},      {"6", 6},   {"7", 7},   {"8", 8},  {"9", 9},   {"10", 10},
-        {"J", 11}, {"Q", 12},    {"K", 13},     {"A", 14},  {"2", 15},  {"joker", 16}, {"JOKER", 17},
-        {"Joker", -1}, {"j", -1}, {"11", -1},   {"", -1},   {"1", -1},  {"10 ", -1}, {"jokerJOKER", -1},
+        {"3", 3},  {"4", 4},   {"5", 5},  {"6", 6},  {"7", 7},    {"8", 8},           {"9", 9},      {"10", 10},
+        {"J", 11}, {"Q", 12},  {"K", 13}, {"A", 14}, {"2", 15},   {"joker", 16},      {"JOKER", 17}, {"Joker", -1},
+        {"j", -1}, {"11", -1}, {"", -1},  {"1", -1}, {"10 ", -1}, {"jokerJOKER", -1},
     };
     for (const auto& [text, rank] : cases) {
         EXPECT_EQ(rankOf(text), rank) << '"' << text << '"';
@@ -18,8 +18,8 @@ TEST(CardOrder, RankOfEveryFaceAndOfTextsThatAreNoFace) {
 
 TEST(CardOrder, FollowsTheFaceTableNotTheText) {
     const std::vector<std::pair<std::string, std::string>> weakerStronger = {
-        {"9", "10"}, {"A", "2"}, {"joker", "JOKER"}, {"3", "4"}, {"3", "JOKER"}, {"K", "A"}, {"2", "joker"},
-        {"Joker", "3"}, {"j", "3"}, {"", "3"},
+        {"9", "10"}, {"A", "2"},     {"joker", "JOKER"}, {"3", "4"}, {"3", "JOKER"},
+        {"K", "A"},  {"2", "joker"}, {"Joker", "3"},     {"j", "3"}, {"", "3"},
     };
     for (const auto& [weak, strong] : weakerStronger) {
         EXPECT_TRUE(Card(weak) < Card(strong)) << weak << " < " << strong;
@@ -27,7 +27,8 @@ TEST(CardOrder, FollowsTheFaceTableNotTheText) {
         EXPECT_FALSE(Card(strong) < Card(weak)) << strong << " !< " << weak;
     }
     // Equal faces, and two texts that are no face, are neither less nor greater.
-    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{{"7", "7"}, {"Joker", "j"}, {"", "11"}}) {
+    for (const auto& [a, b] :
+         std::vector<std::pair<std::string, std::string>>{{"7", "7"}, {"Joker", "j"}, {"", "11"}}) {
         EXPECT_FALSE(Card(a) < Card(b));
         EXPECT_FALSE(Card(a) > Card(b));
     }

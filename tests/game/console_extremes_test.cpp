@@ -27,8 +27,8 @@ ProgramRun runClimb(const std::string& input) {
     const std::string dir = testing::TempDir();
     const std::string in = dir + "climb_extreme.in";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string("'") + CLIMB_EXE + "' < '" + in + "' > '" + dir + "climb_extreme.out' 2> '" +
-                                dir + "climb_extreme.err'";
+    const std::string command = std::string("'") + CLIMB_EXE + "' < '" + in + "' > '" + dir +
+                                "climb_extreme.out' 2> '" + dir + "climb_extreme.err'";
     ProgramRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,8 +90,9 @@ TEST(ConsoleExtremes, CrLfLineEndsPlayTheSameDeal) {
 }
 
 TEST(ConsoleExtremes, NulBytesAndInvalidUtf8AreNoCards) {
-    const std::string lines[] = {std::string("3\0 4", 4), std::string("\xff\xfe", 2), std::string("K\xc3", 2),
-                                 std::string("\0", 1), "\x1b[2J", std::string("Q Q\0Q", 5)};
+    const std::string lines[] = {
+        std::string("3\0 4", 4), std::string("\xff\xfe", 2), std::string("K\xc3", 2), std::string("\0", 1), "\x1b[2J",
+        std::string("Q Q\0Q", 5)};
     std::string input = "Ann Lee\n";
     for (const std::string& line : lines) {
         input += line + "\n";
@@ -116,8 +117,9 @@ TEST(ConsoleExtremes, InputEndingAnywhereEndsTheProgramAtOnce) {
         expectInputEnded(run);
     }
     const ProgramRun partial = runClimb("Ann\n9 9");
-    EXPECT_TRUE(endsWith(partial.out, prompt + "Not Same TYPE OR Not BIG Enough\nIllegal cards. Input again.\n"
-                                               "Ann holds: JOKER 2 A A K K Q Q Q 10 9 9 8 6 5 3 3 \n" +
-                                               prompt))
+    EXPECT_TRUE(endsWith(partial.out, prompt +
+                                          "Not Same TYPE OR Not BIG Enough\nIllegal cards. Input again.\n"
+                                          "Ann holds: JOKER 2 A A K K Q Q Q 10 9 9 8 6 5 3 3 \n" +
+                                          prompt))
         << "the last, unended line is judged like any other";
 }

@@ -3,8 +3,8 @@
 #include <deque>
 #include <sstream>
 
-#include "game/game.h"
 #include "../support/notation.h"
+#include "game/game.h"
 
 namespace {
 
@@ -130,6 +130,6 @@ TEST(Game, TurnsStartAtTheLandlordAndGoRoundByIndex) {
               "Bob plays:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3 \n"
               "\n"
               "Landlord wins!\n");
-    EXPECT_EQ(table.cy.observed, (std::vector<std::string>{"0:4", "1:", "2:3",
-                                                           "0:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3"}));
+    EXPECT_EQ(table.cy.observed,
+              (std::vector<std::string>{"0:4", "1:", "2:3", "0:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3"}));
 }

@@ -8,11 +8,11 @@
 #include <random>
 #include <sstream>
 
+#include "../support/console.h"
+#include "../support/notation.h"
 #include "analysis/classify_pattern.h"
 #include "game/game.h"
 #include "players/kav_human_player.h"
-#include "../support/console.h"
-#include "../support/notation.h"
 
 namespace {
 
@@ -132,14 +132,14 @@ public:
         std::vector<Card> group = KavHumanPlayer::play();
         if (hasLeft()) {
             if (textOf(getHand()) != textOf(handBefore)) {
-                deal.faults.push_back("the hand changed without a play");
+                deal.faults.emplace_back("the hand changed without a play");
             }
             return group;
         }
         const CardPattern pattern = patternOf(group);
-        const bool legal = pattern.type != PatternType::Invalid &&
-                           (leading ? pattern.type != PatternType::None
-                                    : pattern.type == PatternType::None || pattern.beats(onTable));
+        const bool legal =
+            pattern.type != PatternType::Invalid &&
+            (leading ? pattern.type != PatternType::None : pattern.type == PatternType::None || pattern.beats(onTable));
         if (!legal) {
             deal.faults.push_back("accepted an illegal group [" + textOf(group) + "]");
         }
@@ -168,8 +168,9 @@ public:
 private:
     void checkTable() {
         std::vector<Card> all = deal.played;
-        for (const KavPlayer* player : {static_cast<const KavPlayer*>(&deal.alice), static_cast<const KavPlayer*>(&deal.bob),
-                                        static_cast<const KavPlayer*>(this)}) {
+        for (const KavPlayer* player :
+             {static_cast<const KavPlayer*>(&deal.alice), static_cast<const KavPlayer*>(&deal.bob),
+              static_cast<const KavPlayer*>(this)}) {
             all.insert(all.end(), player->getHand().begin(), player->getHand().end());
             if (!sortedStrongestFirst(player->getHand())) {
                 deal.faults.push_back(player->getName() + "'s hand is out of order");
@@ -218,8 +219,9 @@ TEST(ManyDeals, EveryDealKeepsItsCardsAndEndsWithAResult) {
         {
             ConsoleCapture console;
             std::streambuf* keyboard = std::cin.rdbuf(human.input());
-            Game game(&deal.alice, &deal.bob, &human,
-                      [&dealer](int n) { return static_cast<int>(dealer() % static_cast<unsigned>(n)); }, table);
+            Game game(
+                &deal.alice, &deal.bob, &human,
+                [&dealer](int n) { return static_cast<int>(dealer() % static_cast<unsigned>(n)); }, table);
             game.run();
             std::cin.rdbuf(keyboard);
         }

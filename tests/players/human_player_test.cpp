@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "players/kav_human_player.h"
 #include "../support/console.h"
 #include "../support/notation.h"
+#include "players/kav_human_player.h"
 
 namespace {
 
@@ -19,20 +19,21 @@ KavHumanPlayer humanHolding(const std::string& hand) {
 
 TEST(HumanPlayer, RefusesUntilALineIsAcceptedAndReturnsTheTypedOrder) {
     KavHumanPlayer human = humanHolding("K K K 3 3 4");
-    ConsoleCapture console("\n"
-                           "K K K K\n"
-                           "3 4\n"
-                           "k\n"
-                           " \tK 3\t K  3 K \r\n");
+    ConsoleCapture console(
+        "\n"
+        "K K K K\n"
+        "3 4\n"
+        "k\n"
+        " \tK 3\t K  3 K \r\n");
     const std::vector<Card> played = human.play();
     EXPECT_EQ(textOf(played), "K 3 K 3 K");
     EXPECT_EQ(textOf(human.getHand()), "4");
     EXPECT_FALSE(human.hasLeft());
     const std::string hand = "Ann holds: K K K 4 3 3 \n";
-    EXPECT_EQ(console.output(), hand + prompt + again +                       //
-                                    hand + prompt + "NOT CONTAIN\n" + again + //
-                                    hand + prompt + "WRONG TYPE\n" + again +  //
-                                    hand + prompt + "NOT CONTAIN\n" + again + //
+    EXPECT_EQ(console.output(), hand + prompt + again +                        //
+                                    hand + prompt + "NOT CONTAIN\n" + again +  //
+                                    hand + prompt + "WRONG TYPE\n" + again +   //
+                                    hand + prompt + "NOT CONTAIN\n" + again +  //
                                     hand + prompt);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "players/kav_player.h"
 #include "../support/console.h"
 #include "../support/notation.h"
+#include "players/kav_player.h"
 
 namespace {
 
