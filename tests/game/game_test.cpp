@@ -24,6 +24,10 @@ public:
         KavPlayer::observePlay(seat, std::move(group));
     }
     std::vector<Card> play() override {
+        if (!script.empty() && script.front() == "<leave>") {
+            leaveDeal();
+            return {};
+        }
         std::vector<Card> group = getHand();
         if (!script.empty()) {
             group = cardsOf(script.front());
@@ -132,4 +136,16 @@ TEST(Game, TurnsStartAtTheLandlordAndGoRoundByIndex) {
               "Landlord wins!\n");
     EXPECT_EQ(table.cy.observed,
               (std::vector<std::string>{"0:4", "1:", "2:3", "0:JOKER joker 2 2 A K K Q J 10 10 9 8 7 7 6 5 4 3"}));
+}
+
+TEST(Game, APlayerWhoLeavesEndsTheDealWithoutAPlayLine) {
+    Table table({""}, {"<leave>"}, {"3"});
+    table.run(2);
+    EXPECT_EQ(table.out.str(),
+              "Cy is the landlord.\n"
+              "Cy plays:3 \n"
+              "\n"
+              "Alice plays:YAO BU QI\n"
+              "\n");
+    EXPECT_EQ(table.cy.observed, (std::vector<std::string>{"0:3", "1:"}));
 }
