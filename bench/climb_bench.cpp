@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "game/game.h"
@@ -15,25 +16,9 @@
 
 namespace {
 
-std::vector<Card> cardsOf(const std::string& text) {
-    std::vector<Card> group;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        group.emplace_back(word);
-    }
-    return group;
-}
-
 // A landlord's hand after the deal, and one late in a deal.
 const std::vector<Card> fullHand = cardsOf("JOKER 2 2 A A K K Q Q Q 10 9 9 8 7 7 6 5 3 3");
 const std::vector<Card> lateHand = cardsOf("K 9 9 6 4");
-
-CardPattern patternOf(const std::string& text) {
-    RankTable table;
-    countCards(table, cardsOf(text));
-    return classifyPattern(table);
-}
 
 class Discard : public std::streambuf {
 protected:

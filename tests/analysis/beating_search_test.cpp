@@ -8,11 +8,6 @@ namespace {
 
 using T = PatternType;
 
-CardPattern patternOf(const std::string& text) {
-    RankTable table = tableOf(text);
-    return classifyPattern(table);
-}
-
 struct Case {
     std::string hand;
     std::string target;  // the combination on the table

@@ -5,11 +5,6 @@
 
 namespace {
 
-CardPattern patternOf(const std::string& text) {
-    RankTable table = tableOf(text);
-    return classifyPattern(table);
-}
-
 CardPattern filledWith(const std::vector<int>& ranks) {
     CardPattern pattern;
     for (const int r : ranks) {

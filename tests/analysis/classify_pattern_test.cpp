@@ -80,17 +80,11 @@ const std::vector<Case> cases = {
     {"3 3 3 4 4 4 5 5 5 6 6 6 7 7 7 8", T::Invalid, 0, 0, ""},
 };
 
-CardPattern classify(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    return classifyPattern(table);
-}
-
 }  // namespace
 
 TEST(ClassifyPattern, RecognisesEveryKindInItsDecisionOrder) {
     for (const Case& c : cases) {
-        const CardPattern pattern = classify(cardsOf(c.group));
+        const CardPattern pattern = patternOf(cardsOf(c.group));
         EXPECT_EQ(pattern.type, c.type) << "[" << c.group << "]";
         if (c.type == T::Invalid) {
             continue;
@@ -104,13 +98,13 @@ TEST(ClassifyPattern, RecognisesEveryKindInItsDecisionOrder) {
 TEST(ClassifyPattern, TheOrderOfTheCardsDoesNotMatter) {
     for (const Case& c : cases) {
         std::vector<Card> group = cardsOf(c.group);
-        const CardPattern sorted = classify(group);
+        const CardPattern sorted = patternOf(group);
         std::reverse(group.begin(), group.end());
-        const CardPattern reversed = classify(group);
+        const CardPattern reversed = patternOf(group);
         if (!group.empty()) {
             std::rotate(group.begin(), group.begin() + static_cast<long>(group.size() / 2), group.end());
         }
-        const CardPattern rotated = classify(group);
+        const CardPattern rotated = patternOf(group);
         for (const CardPattern& other : {reversed, rotated}) {
             EXPECT_EQ(other.type, sorted.type) << "[" << c.group << "]";
             if (sorted.type != T::Invalid) {

@@ -31,12 +31,6 @@ bool sortedStrongestFirst(const std::vector<Card>& group) {
     return std::is_sorted(group.begin(), group.end(), [](const Card& a, const Card& b) { return a > b; });
 }
 
-CardPattern patternOf(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    return classifyPattern(table);
-}
-
 // Produces the person's lines on demand, from the state of the player it types for.
 class Typist : public std::streambuf {
 public:

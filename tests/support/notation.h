@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/card_pattern.h"
+#include "analysis/classify_pattern.h"
 #include "analysis/rank_table.h"
 #include "cards/card.h"
 
@@ -35,6 +36,14 @@ inline RankTable tableOf(const std::string& text) {
     countCards(table, cardsOf(text));
     return table;
 }
+
+inline CardPattern patternOf(const std::vector<Card>& group) {
+    RankTable table;
+    countCards(table, group);
+    return classifyPattern(table);
+}
+
+inline CardPattern patternOf(const std::string& text) { return patternOf(cardsOf(text)); }
 
 // The filled slots of a pattern as face texts, in slot order.
 inline std::string slotText(const CardPattern& pattern) {
