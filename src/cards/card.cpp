@@ -29,9 +29,7 @@ bool operator!=(const Card& a, const Card& b) { return !(a == b); }
 bool operator<(const Card& a, const Card& b) { return faceIndex(a.face) < faceIndex(b.face); }
 bool operator>(const Card& a, const Card& b) { return b < a; }
 
-void sortCards(std::vector<Card>& group) {
-    std::sort(group.begin(), group.end(), [](const Card& a, const Card& b) { return a > b; });
-}
+void sortCards(std::vector<Card>& group) { std::sort(group.begin(), group.end(), strongerFirst); }
 
 std::vector<Card> makeDeck() {
     std::vector<Card> deck;

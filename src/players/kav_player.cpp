@@ -14,8 +14,7 @@ void KavPlayer::takeCards(std::vector<Card> group) {
 void KavPlayer::takeCard(Card card) {
     // The hand is already sorted, so putting the card after every card that is
     // not weaker gives what appending and sorting would.
-    const auto place =
-        std::upper_bound(hand.begin(), hand.end(), card, [](const Card& a, const Card& b) { return a > b; });
+    const auto place = std::upper_bound(hand.begin(), hand.end(), card, strongerFirst);
     hand.insert(place, std::move(card));
 }
 

@@ -28,7 +28,7 @@ std::array<int, 18> faceCounts(const std::vector<Card>& group) {
 }
 
 bool sortedStrongestFirst(const std::vector<Card>& group) {
-    return std::is_sorted(group.begin(), group.end(), [](const Card& a, const Card& b) { return a > b; });
+    return std::is_sorted(group.begin(), group.end(), strongerFirst);
 }
 
 // Produces the person's lines on demand, from the state of the player it types for.
