@@ -2,10 +2,6 @@
 
 namespace {
 
-constexpr int highestPlainRank = 15;
-constexpr int lowJoker = 16;
-constexpr int highJoker = 17;
-
 // Lowest rank from 3 up to `to`, above `above`, that passes the test, or -1.
 template <typename Test>
 int lowestRankWhere(const RankTable& table, int above, int to, Test test) {
@@ -20,13 +16,13 @@ int lowestRankWhere(const RankTable& table, int above, int to, Test test) {
 CardPattern rocket() {
     CardPattern result;
     result.type = PatternType::Rocket;
-    result.mainRank = lowJoker;
-    result.addRank(lowJoker);
-    result.addRank(highJoker);
+    result.mainRank = lowJokerRank;
+    result.addRank(lowJokerRank);
+    result.addRank(highJokerRank);
     return result;
 }
 
-bool holdsRocket(const RankTable& table) { return table[lowJoker].count != 0 && table[highJoker].count != 0; }
+bool holdsRocket(const RankTable& table) { return table[lowJokerRank].count != 0 && table[highJokerRank].count != 0; }
 
 CardPattern bombOf(int rank) {
     CardPattern result;
@@ -91,7 +87,7 @@ bool takeTripleKicker(const RankTable& table, CardPattern& result) {
 }
 
 bool takeTriplePair(const RankTable& table, CardPattern& result) {
-    const int r = lowestRankWhere(table, 0, highJoker, [](const RankInfo& i) { return i.count >= 2; });
+    const int r = lowestRankWhere(table, 0, highJokerRank, [](const RankInfo& i) { return i.count >= 2; });
     if (r < 0) {
         return false;
     }
@@ -119,7 +115,7 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
     const auto fail = [] { return CardPattern{}; };
     switch (kind) {
         case PatternType::Single: {
-            const int r = lowestRankWhere(table, above, highJoker, [](const RankInfo& i) { return i.count == 1; });
+            const int r = lowestRankWhere(table, above, highJokerRank, [](const RankInfo& i) { return i.count == 1; });
             if (r < 0) {
                 return fail();
             }
@@ -128,7 +124,7 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
             return result;
         }
         case PatternType::Pair: {
-            const int r = lowestRankWhere(table, above, highJoker, [](const RankInfo& i) { return i.count >= 2; });
+            const int r = lowestRankWhere(table, above, highJokerRank, [](const RankInfo& i) { return i.count >= 2; });
             if (r < 0) {
                 return fail();
             }
@@ -177,8 +173,8 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
             result.mainRank = r;
             result.addRanks(r, 4);
             table[r].count -= 4;
-            const bool complete = kind == PatternType::FourWithTwo ? takeSingles(table, result, highJoker, 2)
-                                                                   : takePairs(table, result, highJoker, 2);
+            const bool complete = kind == PatternType::FourWithTwo ? takeSingles(table, result, highJokerRank, 2)
+                                                                   : takePairs(table, result, highJokerRank, 2);
             return complete ? result : fail();
         }
         case PatternType::Airplane:

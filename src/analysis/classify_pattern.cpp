@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int highestPlainRank = 15;  // "2": no triple or four above it
-
 CardPattern make(PatternType type, int mainRank, int length = -1) {
     CardPattern pattern;
     pattern.type = type;
@@ -260,10 +258,10 @@ CardPattern classifyPattern(RankTable& table) {
         return CardPattern{};
     }
     const int low = lowestPresentRank(table);
-    if (total == 2 && table[16].count == 1 && table[17].count == 1) {
+    if (total == 2 && table[lowJokerRank].count == 1 && table[highJokerRank].count == 1) {
         CardPattern rocket = make(PatternType::Rocket, -1);
-        rocket.addRank(16);
-        rocket.addRank(17);
+        rocket.addRank(lowJokerRank);
+        rocket.addRank(highJokerRank);
         return rocket;
     }
     switch (total) {

@@ -15,6 +15,10 @@ inline constexpr std::array<std::string_view, 15> cardFaces{
 
 inline constexpr int lowestRank = 3;
 inline constexpr int highestRank = 17;
+// "2", the strongest ordinary face: no triple or four stands above it.
+inline constexpr int highestPlainRank = 15;
+inline constexpr int lowJokerRank = 16;
+inline constexpr int highJokerRank = 17;
 
 // One card. Any text can be stored; only the fifteen face texts are cards of
 // the game, and the code that accepts typed texts keeps the others out.
