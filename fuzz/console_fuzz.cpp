@@ -3,28 +3,17 @@
 #include <iostream>
 #include <sstream>
 
+#include "../tests/support/notation.h"
 #include "analysis/classify_pattern.h"
 #include "fuzz_input.h"
 #include "players/kav_human_player.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 class Discard : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
-
-CardPattern classified(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    return classifyPattern(table);
-}
 
 }  // namespace
 
@@ -64,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected[r] -= played[r];
     }
     require(ranksOf(human.getHand()) == expected);
-    const CardPattern pattern = classified(group);
+    const CardPattern pattern = patternOf(group);
     require(pattern.type != PatternType::Invalid);
     if (leading) {
         require(pattern.type != PatternType::None);
     } else if (pattern.type != PatternType::None) {
-        require(pattern.beats(classified(lastPlay)));
+        require(pattern.beats(patternOf(lastPlay)));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ private:
     size_t size;
     size_t at = 0;
 };
+
+// A broken property stops the run, so the fuzzer keeps the input.
+inline void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
 
 inline std::vector<int> ranksOf(const std::vector<Card>& group) {
     std::vector<int> ranks(18, 0);

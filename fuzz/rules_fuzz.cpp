@@ -1,18 +1,13 @@
 // Checks the rules engine on a hand and a group drawn from the deck.
 #include <cstdlib>
 
+#include "../tests/support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "analysis/pattern_to_cards.h"
 #include "fuzz_input.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 std::vector<int> slotRanks(const CardPattern& pattern) {
     std::vector<int> ranks(18, 0);
@@ -35,9 +30,7 @@ bool within(const std::vector<int>& part, const std::vector<int>& whole) {
 }
 
 CardPattern classified(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    const CardPattern pattern = classifyPattern(table);
+    const CardPattern pattern = patternOf(group);
     if (group.empty()) {
         require(pattern.type == PatternType::None);
     } else if (pattern.type != PatternType::Invalid) {
