@@ -44,7 +44,8 @@ bool operator<(const Card& a, const Card& b);
 bool operator>(const Card& a, const Card& b);
 
 // The order of every sorted group: true when a should stand before b.
-inline bool strongerFirst(const Card& a, const Card& b) { return a > b; }
+// A closure rather than a function, so that the sorts inline it.
+inline constexpr auto strongerFirst = [](const Card& a, const Card& b) { return a > b; };
 
 // Sorts a group strongest first.
 void sortCards(std::vector<Card>& group);
