@@ -3,10 +3,10 @@
 # the built climb, of the floor program that only reads the same input and
 # writes the same transcript, and of an empty C++ program; prints the counts
 # and the ratios, and fails when the deal costs more than 1.5 times the floor.
-#   bench/instructions.sh [BUILD_DIR]    (default build/release)
+#   bench/instructions.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+build=${1:-$root/build/bench}
 input=$root/tests/game/transcripts/full_deal.in
 transcript=$root/tests/game/transcripts/full_deal.out
 

@@ -3,10 +3,19 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/options.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const ParsedCommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
+    if (command.exitStatus) {
+        return *command.exitStatus;
+    }
+    const Options& options = command.options;
+    if (options.randomDeal) {
+        std::cerr << "climb: deal " << options.seed << std::endl;
+    }
     std::cout << "Please input your name:" << std::endl;
     std::string name;
     std::getline(std::cin, name);
@@ -15,7 +24,7 @@ int main() {
     if (!name.empty() && name.back() == '\r') {
         name.pop_back();
     }
-    std::srand(3267);
+    std::srand(options.seed);
     KavPlayer p1("Alice");
     KavPlayer p2("Bob");
     KavHumanPlayer p3(name);
@@ -23,7 +32,7 @@ int main() {
     g.run();
     if (p3.hasLeft()) {
         std::cerr << "climb: standard input ended before the deal was over" << std::endl;
-        return 1;
+        return exitUnfinished;
     }
-    return 0;
+    return exitPlayed;
 }

@@ -1,41 +1,13 @@
 // Runs the built program on input that no person would type on purpose.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "../support/program_run.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ProgramRun runClimb(const std::string& input) {
-    const std::string dir = testing::TempDir();
-    const std::string in = dir + "climb_extreme.in";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string("'") + CLIMB_EXE + "' < '" + in + "' > '" + dir +
-                                "climb_extreme.out' 2> '" + dir + "climb_extreme.err'";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(dir + "climb_extreme.out");
-    run.err = readFile(dir + "climb_extreme.err");
-    return run;
-}
+ProgramRun runClimb(const std::string& input) { return runProgram(CLIMB_EXE, {}, input); }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

@@ -1,0 +1,117 @@
+#include "game/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#ifndef CLIMB_VERSION
+#error "CLIMB_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr const char* usageText =
+    "Usage: climb [OPTION]...\n"
+    "Play one deal of a three-player climbing card game against Alice and Bob.\n"
+    "Type your name, then one line of card faces per play (an empty line passes).\n"
+    "\n"
+    "  -s, --seed=N     play deal number N (0 to 4294967295; default 3267)\n"
+    "  -r, --random     play a random deal and print its number to standard error\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "\n"
+    "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
+    "(input ended, or output failed); 2 usage error.\n"
+    "\n"
+    "Example: climb --seed 42    replays deal 42, as often as you like.\n";
+
+// getopt_long names the program after argv[0] in its messages; they should
+// say "climb" however the program was started.
+char programName[] = "climb";
+
+int usageError(std::ostream& err) {
+    err << "Try 'climb --help' for more information.\n";
+    return exitUsage;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    // from_chars takes no sign, no blanks and no base prefix, and reports overflow.
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
+    static const option longOptions[] = {
+        {"seed", required_argument, nullptr, 's'},
+        {"random", no_argument, nullptr, 'r'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::vector<char*> args(argv, argv + argc);
+    if (args.empty()) {
+        args.push_back(programName);
+    }
+    args[0] = programName;
+    args.push_back(nullptr);
+
+    ParsedCommandLine parsed;
+    bool seedGiven = false;
+    optind = 0;  // a full restart of the scan, so the parser can be called again
+    opterr = 1;
+    int option = 0;
+    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rhV", longOptions, nullptr)) !=
+           -1) {
+        switch (option) {
+            case 's': {
+                const std::optional<std::uint32_t> seed = parseDealNumber(optarg);
+                if (!seed) {
+                    err << "climb: invalid deal number '" << optarg << "'\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                parsed.options.seed = *seed;
+                seedGiven = true;
+                break;
+            }
+            case 'r':
+                parsed.options.randomDeal = true;
+                break;
+            case 'h':
+                out << usageText;
+                parsed.exitStatus = exitPlayed;
+                return parsed;
+            case 'V':
+                out << "climb " << CLIMB_VERSION << '\n';
+                parsed.exitStatus = exitPlayed;
+                return parsed;
+            default:  // getopt_long has written what was wrong
+                parsed.exitStatus = usageError(err);
+                return parsed;
+        }
+    }
+    if (optind < static_cast<int>(args.size()) - 1) {
+        err << "climb: extra operand '" << args[optind] << "'\n";
+        parsed.exitStatus = usageError(err);
+        return parsed;
+    }
+    if (seedGiven && parsed.options.randomDeal) {
+        err << "climb: --random and --seed cannot be used together\n";
+        parsed.exitStatus = usageError(err);
+        return parsed;
+    }
+    if (parsed.options.randomDeal) {
+        parsed.options.seed = std::random_device{}();
+    }
+    return parsed;
+}

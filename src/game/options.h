@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string_view>
+
+// The deal that `climb` plays when no deal is asked for.
+inline constexpr std::uint32_t defaultSeed = 3267;
+
+// What the command line asks for.
+struct Options {
+    std::uint32_t seed = defaultSeed;
+    // The deal number was drawn at random and should be shown so it can be replayed.
+    bool randomDeal = false;
+};
+
+// Exit statuses of the program.
+inline constexpr int exitPlayed = 0;
+inline constexpr int exitUnfinished = 1;
+inline constexpr int exitUsage = 2;
+
+// Whether to play, or the status to exit with at once.
+struct ParsedCommandLine {
+    Options options;
+    std::optional<int> exitStatus;
+};
+
+// Parses the arguments with getopt_long. --help and --version write to `out`;
+// a usage error writes one line naming the problem and a pointer to --help to
+// `err` (getopt's own messages for malformed options go to stderr).
+ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err);
+
+// A deal number: decimal digits only, 0 to 4294967295.
+std::optional<std::uint32_t> parseDealNumber(std::string_view text);
