@@ -120,15 +120,12 @@ void wholeDeal(benchmark::State& state) {
     const std::string typed = rest.str();
     Discard nowhere;
     std::ostream table(&nowhere);
-    std::streambuf* screen = std::cout.rdbuf(&nowhere);
-    std::streambuf* keyboard = std::cin.rdbuf();
     for (auto _ : state) {
-        std::istringstream lines(typed);
-        std::cin.rdbuf(lines.rdbuf());
+        TextLineSource lines(typed);
         std::srand(3267);
-        KavPlayer alice("Alice");
-        KavPlayer bob("Bob");
-        KavHumanPlayer human(name);
+        KavPlayer alice("Alice", table);
+        KavPlayer bob("Bob", table);
+        KavHumanPlayer human(name, lines, table);
         Game game(&alice, &bob, &human, randomIndex, table);
         game.run();
         if (human.hasLeft()) {
@@ -136,8 +133,6 @@ void wholeDeal(benchmark::State& state) {
             break;
         }
     }
-    std::cin.rdbuf(keyboard);
-    std::cout.rdbuf(screen);
 }
 BENCHMARK(wholeDeal);
 

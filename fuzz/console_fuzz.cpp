@@ -1,7 +1,8 @@
-// Types arbitrary bytes at the human player's turn.
+// Types arbitrary bytes at the human player's turn, with an output that may
+// fail after some bytes and an input that may fail or run dry at some point.
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include "../tests/support/notation.h"
 #include "analysis/classify_pattern.h"
@@ -10,9 +11,25 @@
 
 namespace {
 
-class Discard : public std::streambuf {
+// Takes `room` bytes, then fails every write.
+class FailingOutput : public std::streambuf {
+public:
+    explicit FailingOutput(size_t room) : room(room) {}
+    size_t written = 0;
+    bool failed = false;
+
 protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    int_type overflow(int_type c) override {
+        if (written == room) {
+            failed = true;
+            return traits_type::eof();
+        }
+        ++written;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    size_t room;
 };
 
 }  // namespace
@@ -20,32 +37,39 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     std::vector<Card> deck = makeDeck();
-    KavHumanPlayer human("Ann");
-    human.takeCards(input.drawCards(deck, 20));
-    human.setSeat(input.next() % 3);
+    // 0 lets the output take everything; otherwise it fails after up to 64 KB.
+    const int outputChoice = input.next() * 256 + input.next();
+    FailingOutput screenBuffer(outputChoice == 0 ? SIZE_MAX : static_cast<size_t>(outputChoice));
+    std::ostream screen(&screenBuffer);
+    const int inputChoice = input.next();  // 0: no failure; else fails at that many bytes, times 8
+    const size_t failAt = inputChoice == 0 ? std::string::npos : static_cast<size_t>(inputChoice) * 8;
+
+    std::vector<Card> hand = input.drawCards(deck, 20);
+    const int seat = input.next() % 3;
     const int lastSeat = input.next() % 4 - 1;
     const std::vector<Card> lastPlay = input.drawCards(deck, 8);
+    TextLineSource typed(input.rest(), failAt, 5);
+    KavHumanPlayer human("Ann", typed, screen);
+    human.takeCards(hand);
+    human.setSeat(seat);
     if (lastSeat >= 0) {
         human.observePlay(lastSeat, lastPlay);
     }
-    const bool leading = human.getLastSeat() == -1 || human.getLastSeat() == human.getSeat();
+    const bool leading = human.leads();
     const std::vector<Card> before = human.getHand();
 
-    std::istringstream typed(input.rest());
-    Discard nowhere;
-    std::streambuf* keyboard = std::cin.rdbuf(typed.rdbuf());
-    std::streambuf* screen = std::cout.rdbuf(&nowhere);
-    std::cin.clear();
     const std::vector<Card> group = human.play();
-    std::cin.rdbuf(keyboard);
-    std::cout.rdbuf(screen);
-    std::cin.clear();
 
     if (human.hasLeft()) {
         require(group.empty());
         require(ranksOf(human.getHand()) == ranksOf(before));
+        // It leaves only when the output failed or no further line could be read.
+        TypedWords unread;
+        require(screenBuffer.failed || typed.readLine(unread) != ReadResult::Line);
         return 0;
     }
+    // A turn is played only while the output works.
+    require(!screenBuffer.failed);
     // Accepted: exactly the typed cards left the hand, and they were a legal play.
     std::vector<int> expected = ranksOf(before);
     const std::vector<int> played = ranksOf(group);

@@ -22,6 +22,9 @@ void Game::run() {
         players[k]->setSeat((k + 3 - landlord) % 3);
     }
     out << players[landlord]->getName() << " is the landlord." << std::endl;
+    if (!out) {
+        return;
+    }
 
     int current = landlord;
     while (true) {
@@ -32,6 +35,10 @@ void Game::run() {
         }
         out << mover->getName() << " plays:";
         printPlay(currentCards);
+        // Once the table can no longer be shown, no further turn is played.
+        if (!out) {
+            return;
+        }
         const int seat = (current + 3 - landlord) % 3;
         for (KavPlayer* player : players) {
             player->observePlay(seat, currentCards);

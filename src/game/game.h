@@ -18,7 +18,7 @@ public:
          std::ostream& out = std::cout);
 
     // Deals, draws the landlord and runs the turns until the player who just
-    // acted has no cards, or has left the deal.
+    // acted has no cards, has left the deal, or the output stream has failed.
     void run();
 
     // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.

@@ -1,36 +1,79 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
+#include "game/console.h"
 #include "game/game.h"
 #include "game/options.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
+#include "players/line_source.h"
+
+namespace {
+
+// Called when an allocation fails anywhere: nothing can be judged or shown
+// soundly after that, so the program ends at once.
+[[noreturn]] void outOfMemory() {
+    constexpr char message[] = "climb: out of memory\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(ignored);
+    std::_Exit(exitUnfinished);
+}
+
+int outputFailed(const CheckedOutput& screen) {
+    std::cerr << "climb: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
+    return exitUnfinished;
+}
+
+int inputFailed(const LineSource& input) {
+    std::cerr << "climb: cannot read standard input: " << std::strerror(input.error()) << std::endl;
+    return exitUnfinished;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
+    std::set_new_handler(outOfMemory);
+    CheckedOutput screen(STDOUT_FILENO);
+    std::ostream out(&screen);
+
+    const ParsedCommandLine command = parseCommandLine(argc, argv, out, std::cerr);
     if (command.exitStatus) {
-        return *command.exitStatus;
+        out.flush();
+        return out ? *command.exitStatus : outputFailed(screen);
     }
     const Options& options = command.options;
     if (options.randomDeal) {
         std::cerr << "climb: deal " << options.seed << std::endl;
     }
-    std::cout << "Please input your name:" << std::endl;
+    LineSource& input = standardInput();
+    out << "Please input your name:" << std::endl;
+    if (!out) {
+        return outputFailed(screen);
+    }
     std::string name;
-    std::getline(std::cin, name);
-    // A line typed with a CR LF ending keeps its CR; left in the name it would
-    // send the cursor back to the start of every hand line.
-    if (!name.empty() && name.back() == '\r') {
-        name.pop_back();
+    if (readName(input, name) == ReadResult::Failed) {
+        return inputFailed(input);
     }
     std::srand(options.seed);
-    KavPlayer p1("Alice");
-    KavPlayer p2("Bob");
-    KavHumanPlayer p3(name);
-    Game g(&p1, &p2, &p3);
+    KavPlayer p1("Alice", out);
+    KavPlayer p2("Bob", out);
+    KavHumanPlayer p3(name, input, out);
+    Game g(&p1, &p2, &p3, randomIndex, out);
     g.run();
+    out.flush();
+    if (!out) {
+        return outputFailed(screen);
+    }
     if (p3.hasLeft()) {
+        if (input.error() != 0) {
+            return inputFailed(input);
+        }
         std::cerr << "climb: standard input ended before the deal was over" << std::endl;
         return exitUnfinished;
     }

@@ -1,31 +1,46 @@
 #include "players/kav_human_player.h"
 
-#include <iostream>
-#include <sstream>
 #include <utility>
 
-KavHumanPlayer::KavHumanPlayer(std::string name) : KavPlayer(std::move(name)) {}
+KavHumanPlayer::KavHumanPlayer(std::string name, LineSource& input, std::ostream& out)
+    : KavPlayer(std::move(name), out), input(&input) {}
+
+std::vector<Card> typedCards(const TypedWords& words) {
+    std::vector<Card> cards;
+    cards.reserve(static_cast<std::size_t>(words.size()));
+    for (int i = 0; i < words.size(); ++i) {
+        cards.emplace_back(std::string(words.word(i)));
+    }
+    return cards;
+}
 
 std::vector<Card> KavHumanPlayer::play() {
+    if (advisor != nullptr) {
+        advisor->turnBegins(*this);
+    }
     std::vector<Card> cards;
-    std::string s;
-    std::string c;
     while (true) {
         showHand();
-        std::cout << "Please input the cards you want to play." << std::endl;
-        if (!std::getline(std::cin, s)) {
+        output() << "Please input the cards you want to play." << std::endl;
+        words.clear();
+        // Nothing is read once the person can no longer see the prompt.
+        if (!output() || input->readLine(words) != ReadResult::Line) {
             leaveDeal();
             return {};
         }
-        std::istringstream iss(s);
-        while (iss >> c) {
-            cards.emplace_back(c);
-        }
-        if (isValidPlay(cards)) {
+        cards = typedCards(words);
+        const PlayVerdict verdict = judgePlay(cards);
+        if (verdict == PlayVerdict::Accepted) {
             break;
         }
-        std::cout << "Illegal cards. Input again." << std::endl;
-        cards.clear();
+        const std::string_view reason = verdictReason(verdict);
+        if (!reason.empty()) {
+            output() << reason << std::endl;
+        }
+        output() << "Illegal cards. Input again." << std::endl;
+        if (advisor != nullptr) {
+            advisor->refused(*this, cards, verdict);
+        }
     }
     removeCards(cards);
     return cards;

@@ -1,17 +1,41 @@
 #pragma once
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "players/kav_player.h"
+#include "players/line_source.h"
 
-// The person at the console: each turn reads typed lines from standard input
-// until the rules accept one.
+// Help for the person at the console: told when a turn begins and of every
+// refused attempt. It writes where it likes, never to the game's own stream.
+class TurnAdvisor {
+public:
+    virtual void turnBegins(const KavPlayer& human) = 0;
+    virtual void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) = 0;
+
+protected:
+    ~TurnAdvisor() = default;
+};
+
+// The person at the console: each turn reads typed lines from its line
+// source until the rules accept one.
 class KavHumanPlayer : public KavPlayer {
 public:
-    explicit KavHumanPlayer(std::string name);
+    explicit KavHumanPlayer(std::string name, LineSource& input = standardInput(), std::ostream& out = std::cout);
 
-    // Returns the accepted cards in the typed order. When standard input has
-    // ended the player leaves the deal and returns no cards.
+    // Returns the accepted cards in the typed order. When no further line can
+    // be read, or the output can no longer be written, the player leaves the
+    // deal and returns no cards.
     std::vector<Card> play() override;
+
+    void setAdvisor(TurnAdvisor* helper) { advisor = helper; }
+
+private:
+    LineSource* input;
+    TurnAdvisor* advisor = nullptr;
+    TypedWords words;
 };
+
+// The cards named by the typed words, in the typed order.
+std::vector<Card> typedCards(const TypedWords& words);

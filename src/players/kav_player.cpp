@@ -1,10 +1,9 @@
 #include "players/kav_player.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
-KavPlayer::KavPlayer(std::string name) : name(std::move(name)) {}
+KavPlayer::KavPlayer(std::string name, std::ostream& out) : name(std::move(name)), out(&out) {}
 
 void KavPlayer::takeCards(std::vector<Card> group) {
     hand.insert(hand.end(), group.begin(), group.end());
@@ -21,11 +20,14 @@ void KavPlayer::takeCard(Card card) {
 void KavPlayer::setSeat(int seat) { this->seat = seat; }
 
 void KavPlayer::showHand() {
-    std::cout << name << " holds: ";
+    // The line is built whole and written at once.
+    std::string line = name;
+    line += " holds: ";
     for (const Card& card : hand) {
-        std::cout << card.face << ' ';
+        line += card.face;
+        line += ' ';
     }
-    std::cout << std::endl;
+    *out << line << std::endl;
 }
 
 void KavPlayer::observePlay(int seat, std::vector<Card> group) {

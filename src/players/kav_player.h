@@ -1,20 +1,37 @@
 #pragma once
 
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/rank_table.h"
 #include "cards/card.h"
 
+// What the rules check says of a proposed play.
+enum class PlayVerdict {
+    Accepted,
+    NotHeld,       // the hand lacks some of the cards
+    WrongType,     // the cards are no combination
+    NotBigEnough,  // they do not beat the play on the table
+    MustPlay,      // a pass while leading
+};
+
+// The reason line the rules check writes for a verdict; empty when it writes none.
+std::string_view verdictReason(PlayVerdict verdict);
+
 // A player at the table: its name, its seat counted from the landlord, its
 // hand kept strongest first, and its memory of the last non-empty play. This
-// class is also the computer opponent; the human derives from it.
-//
-// The destructor is not virtual: players are always destroyed through their
-// own type.
+// class is also the computer opponent; the human derives from it. Every text
+// it writes goes to the output stream it was made with.
 class KavPlayer {
 public:
-    explicit KavPlayer(std::string name);
+    explicit KavPlayer(std::string name, std::ostream& out = std::cout);
+    virtual ~KavPlayer() = default;
+    KavPlayer(const KavPlayer&) = default;
+    KavPlayer& operator=(const KavPlayer&) = default;
+    KavPlayer(KavPlayer&&) = default;
+    KavPlayer& operator=(KavPlayer&&) = default;
 
     virtual void takeCards(std::vector<Card> group);
     virtual void takeCard(Card card);
@@ -30,8 +47,10 @@ public:
     bool hasNoCards() const { return hand.empty(); }
     // True when the hand holds every card of the group, counted by rank.
     bool holdsAll(const std::vector<Card>& group) const;
-    // Takes one hand card out per card of the group.
+    // Takes one hand card out per card of the group; cards the hand lacks are ignored.
     void removeCards(std::vector<Card> group);
+    // The rules check of a proposed play, as a verdict; writes nothing.
+    PlayVerdict judgePlay(const std::vector<Card>& group) const;
     // The rules check of a proposed play; writes at most one reason line.
     bool isValidPlay(const std::vector<Card>& group) const;
     // True once the player can no longer act, which ends the deal unfinished.
@@ -45,18 +64,19 @@ public:
     const std::vector<Card>& getHand() const { return hand; }
     int getLastSeat() const { return lastSeat; }
     const std::vector<Card>& getLastPlay() const { return lastPlay; }
-
-protected:
     // Leading when nobody has played yet or both others passed after our play.
     bool leads() const { return lastSeat == -1 || lastSeat == seat; }
-    void leaveDeal() { left = true; }
 
+protected:
+    void leaveDeal() { left = true; }
+    std::ostream& output() const { return *out; }
+
+private:
     std::string name;
+    std::ostream* out;
     int seat = 0;
     std::vector<Card> hand;
     int lastSeat = -1;
     std::vector<Card> lastPlay;
-
-private:
     bool left = false;
 };

@@ -1,30 +1,44 @@
-#include <iostream>
-
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
 
-bool KavPlayer::isValidPlay(const std::vector<Card>& group) const {
+std::string_view verdictReason(PlayVerdict verdict) {
+    switch (verdict) {
+        case PlayVerdict::NotHeld:
+            return "NOT CONTAIN";
+        case PlayVerdict::WrongType:
+            return "WRONG TYPE";
+        case PlayVerdict::NotBigEnough:
+            return "Not Same TYPE OR Not BIG Enough";
+        default:
+            return {};
+    }
+}
+
+PlayVerdict KavPlayer::judgePlay(const std::vector<Card>& group) const {
     if (!holdsAll(group)) {
-        std::cout << "NOT CONTAIN" << std::endl;
-        return false;
+        return PlayVerdict::NotHeld;
     }
     RankTable own;
     countCards(own, group);
-    const CardPattern recv = classifyPattern(own);
-    if (recv.type == PatternType::Invalid) {
-        std::cout << "WRONG TYPE" << std::endl;
-        return false;
+    const CardPattern proposed = classifyPattern(own);
+    if (proposed.type == PatternType::Invalid) {
+        return PlayVerdict::WrongType;
     }
-    if (recv.type == PatternType::None) {
-        return !leads();
+    if (proposed.type == PatternType::None) {
+        return leads() ? PlayVerdict::MustPlay : PlayVerdict::Accepted;
     }
     if (leads()) {
-        return true;
+        return PlayVerdict::Accepted;
     }
-    const CardPattern tmp = classifyPattern(*tallyCards(lastPlay));
-    if (recv.beats(tmp)) {
-        return true;
+    const CardPattern onTable = classifyPattern(*tallyCards(lastPlay));
+    return proposed.beats(onTable) ? PlayVerdict::Accepted : PlayVerdict::NotBigEnough;
+}
+
+bool KavPlayer::isValidPlay(const std::vector<Card>& group) const {
+    const PlayVerdict verdict = judgePlay(group);
+    const std::string_view reason = verdictReason(verdict);
+    if (!reason.empty()) {
+        *out << reason << std::endl;
     }
-    std::cout << "Not Same TYPE OR Not BIG Enough" << std::endl;
-    return false;
+    return verdict == PlayVerdict::Accepted;
 }

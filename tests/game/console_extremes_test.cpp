@@ -9,13 +9,6 @@ namespace {
 
 ProgramRun runClimb(const std::string& input) { return runProgram(CLIMB_EXE, {}, input); }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 const std::string transcripts = CLIMB_TRANSCRIPTS;
 const std::string fullDealIn = readFile(transcripts + "/full_deal.in");
 const std::string fullDealOut = readFile(transcripts + "/full_deal.out");
@@ -47,12 +40,31 @@ TEST(ConsoleExtremes, LinesOfMegabytesAreRefused) {
     }
 }
 
-TEST(ConsoleExtremes, AHundredThousandCharacterNamePlaysTheSameDeal) {
-    const std::string name(100000, 'n');
-    const ProgramRun run = runClimb(replaceAll(fullDealIn, "Ann Lee\n", name + "\n"));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out == replaceAll(fullDealOut, "Ann Lee", name)) << "transcript differs";
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+TEST(ConsoleExtremes, ALongNameIsCutToItsFirstKilobyteAtACharacterBoundary) {
+    const struct {
+        std::string typed;
+        std::string kept;
+    } names[] = {
+        {std::string(100000, 'n'), std::string(1024, 'n')},
+        {std::string(1024, 'n') + "\r", std::string(1024, 'n')},
+        // Two-byte characters after one byte: byte 1024 is the middle of one.
+        {"n" + repeated("\xc3\xa9", 600), "n" + repeated("\xc3\xa9", 511)},
+        {repeated("\xc3\xa9", 600), repeated("\xc3\xa9", 512)},
+    };
+    for (const auto& name : names) {
+        const ProgramRun run = runClimb(replaceAll(fullDealIn, "Ann Lee\n", name.typed + "\n"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out == replaceAll(fullDealOut, "Ann Lee", name.kept)) << "transcript differs";
+    }
 }
 
 TEST(ConsoleExtremes, CrLfLineEndsPlayTheSameDeal) {

@@ -8,7 +8,6 @@
 #include <random>
 #include <sstream>
 
-#include "../support/console.h"
 #include "../support/notation.h"
 #include "analysis/classify_pattern.h"
 #include "game/game.h"
@@ -32,21 +31,18 @@ bool sortedStrongestFirst(const std::vector<Card>& group) {
 }
 
 // Produces the person's lines on demand, from the state of the player it types for.
-class Typist : public std::streambuf {
+class Typist : public LineSource {
 public:
     Typist(const KavPlayer& player, unsigned seed) : player(player), rng(seed) {}
 
     bool stopped = false;
 
-protected:
-    int_type underflow() override {
+    ReadResult readLine(LineSink& sink) override {
         if (stopped) {
-            return traits_type::eof();
+            return ReadResult::End;
         }
-        line = nextLine();
-        line += '\n';
-        setg(line.data(), line.data(), line.data() + line.size());
-        return traits_type::to_int_type(line[0]);
+        sink.take(nextLine());
+        return ReadResult::Line;
     }
 
 private:
@@ -104,7 +100,6 @@ private:
 
     const KavPlayer& player;
     std::mt19937 rng;
-    std::string line;
 };
 
 struct Deal {
@@ -113,11 +108,14 @@ struct Deal {
     std::vector<Card> played;
     int turns = 0;
     std::vector<std::string> faults;
+    std::ostringstream screen;
 };
 
 class CheckedHuman : public KavHumanPlayer {
 public:
-    CheckedHuman(Deal& deal, unsigned seed) : KavHumanPlayer("Ann"), deal(deal), typist(*this, seed) {}
+    // The typist is only stored by the base until the first turn, by which time it is built.
+    CheckedHuman(Deal& deal, unsigned seed)
+        : KavHumanPlayer("Ann", typist, deal.screen), deal(deal), typist(*this, seed) {}
 
     std::vector<Card> play() override {
         const std::vector<Card> handBefore = getHand();
@@ -156,8 +154,6 @@ public:
             typist.stopped = true;
         }
     }
-
-    std::streambuf* input() { return &typist; }
 
 private:
     void checkTable() {
@@ -210,15 +206,10 @@ TEST(ManyDeals, EveryDealKeepsItsCardsAndEndsWithAResult) {
         CheckedHuman human(deal, seed * 7919u + 17u);
         std::mt19937 dealer(seed);
         std::ostringstream table;
-        {
-            ConsoleCapture console;
-            std::streambuf* keyboard = std::cin.rdbuf(human.input());
-            Game game(
-                &deal.alice, &deal.bob, &human,
-                [&dealer](int n) { return static_cast<int>(dealer() % static_cast<unsigned>(n)); }, table);
-            game.run();
-            std::cin.rdbuf(keyboard);
-        }
+        Game game(
+            &deal.alice, &deal.bob, &human,
+            [&dealer](int n) { return static_cast<int>(dealer() % static_cast<unsigned>(n)); }, table);
+        game.run();
         checkPlayLines(table.str(), deal.faults);
         if (human.hasLeft()) {
             deal.faults.push_back("no result within " + std::to_string(turnLimit) + " turns");

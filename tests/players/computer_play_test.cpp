@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/console.h"
+#include <sstream>
+
 #include "../support/notation.h"
 #include "players/kav_player.h"
 
@@ -37,17 +38,17 @@ TEST(ComputerPlay, ChoosesFromItsHandAndTakesTheCardsOut) {
         {"8 8 8 4", 1, 0, "5 5 5 3", "8 8 8 4", ""},
     };
     for (const Case& c : cases) {
-        KavPlayer player("Alice");
+        std::ostringstream console;
+        KavPlayer player("Alice", console);
         player.takeCards(cardsOf(c.hand));
         player.setSeat(c.seat);
         if (c.lastSeat >= 0) {
             player.observePlay(c.lastSeat, cardsOf(c.lastPlay));
         }
-        ConsoleCapture console;
         const std::vector<Card> played = player.play();
         const std::string what = "hand [" + c.hand + "] last [" + c.lastPlay + "]";
         EXPECT_EQ(textOf(played), c.plays) << what;
         EXPECT_EQ(textOf(player.getHand()), c.keeps) << what;
-        EXPECT_EQ(console.output(), "") << "a computer player writes nothing";
+        EXPECT_EQ(console.str(), "") << "a computer player writes nothing";
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../support/console.h"
+#include <cerrno>
+#include <sstream>
+
 #include "../support/notation.h"
 #include "players/kav_human_player.h"
 
@@ -9,22 +11,30 @@ namespace {
 const std::string prompt = "Please input the cards you want to play.\n";
 const std::string again = "Illegal cards. Input again.\n";
 
-KavHumanPlayer humanHolding(const std::string& hand) {
-    KavHumanPlayer human("Ann");
-    human.takeCards(cardsOf(hand));
-    return human;
-}
+// The human player "Ann" holding the hand, with the typed text as its input
+// and its output kept.
+struct Console {
+    TextLineSource typed;
+    std::ostringstream written;
+    KavHumanPlayer human;
+
+    Console(const std::string& hand, const std::string& input, size_t failAt = std::string::npos, int failCode = 0)
+        : typed(input, failAt, failCode), human("Ann", typed, written) {
+        human.takeCards(cardsOf(hand));
+    }
+    std::string output() const { return written.str(); }
+};
 
 }  // namespace
 
 TEST(HumanPlayer, RefusesUntilALineIsAcceptedAndReturnsTheTypedOrder) {
-    KavHumanPlayer human = humanHolding("K K K 3 3 4");
-    ConsoleCapture console(
-        "\n"
-        "K K K K\n"
-        "3 4\n"
-        "k\n"
-        " \tK 3\t K  3 K \r\n");
+    Console console("K K K 3 3 4",
+                    "\n"
+                    "K K K K\n"
+                    "3 4\n"
+                    "k\n"
+                    " \tK 3\t K  3 K \r\n");
+    KavHumanPlayer& human = console.human;
     const std::vector<Card> played = human.play();
     EXPECT_EQ(textOf(played), "K 3 K 3 K");
     EXPECT_EQ(textOf(human.getHand()), "4");
@@ -38,20 +48,20 @@ TEST(HumanPlayer, RefusesUntilALineIsAcceptedAndReturnsTheTypedOrder) {
 }
 
 TEST(HumanPlayer, FollowingAnEmptyLineIsAPass) {
-    KavHumanPlayer human = humanHolding("3 4");
+    Console console("3 4", "   \n");
+    KavHumanPlayer& human = console.human;
     human.setSeat(1);
     human.observePlay(0, cardsOf("A"));
-    ConsoleCapture console("   \n");
     EXPECT_TRUE(human.play().empty());
     EXPECT_EQ(textOf(human.getHand()), "4 3");
     EXPECT_EQ(console.output(), "Ann holds: 4 3 \n" + prompt);
 }
 
 TEST(HumanPlayer, NothingOfARefusedLineIsCarriedOver) {
-    KavHumanPlayer human = humanHolding("9 9 5");
+    Console console("9 9 5", "9\n9\n9 9\n");
+    KavHumanPlayer& human = console.human;
     human.setSeat(2);
     human.observePlay(1, cardsOf("7 7"));
-    ConsoleCapture console("9\n9\n9 9\n");
     EXPECT_EQ(textOf(human.play()), "9 9");
     EXPECT_EQ(textOf(human.getHand()), "5");
     const std::string hand = "Ann holds: 9 9 5 \n";
@@ -61,8 +71,8 @@ TEST(HumanPlayer, NothingOfARefusedLineIsCarriedOver) {
 
 TEST(HumanPlayer, EndOfInputLeavesTheDealWithoutTakingCards) {
     for (const std::string input : {"", "3 4\n", "3 4"}) {
-        KavHumanPlayer human = humanHolding("3 4 5");
-        ConsoleCapture console(input);
+        Console console("3 4 5", input);
+        KavHumanPlayer& human = console.human;
         EXPECT_TRUE(human.play().empty()) << '"' << input << '"';
         EXPECT_TRUE(human.hasLeft());
         EXPECT_EQ(textOf(human.getHand()), "5 4 3");
@@ -72,8 +82,26 @@ TEST(HumanPlayer, EndOfInputLeavesTheDealWithoutTakingCards) {
 }
 
 TEST(HumanPlayer, LineEndingWithoutANewlineIsStillJudged) {
-    KavHumanPlayer human = humanHolding("3 4 5");
-    ConsoleCapture console("5");
+    Console console("3 4 5", "5");
+    KavHumanPlayer& human = console.human;
     EXPECT_EQ(textOf(human.play()), "5");
     EXPECT_FALSE(human.hasLeft());
+}
+
+TEST(HumanPlayer, NothingIsReadOnceTheOutputHasFailed) {
+    Console console("3 4 5", "5\n");
+    console.written.setstate(std::ios::badbit);
+    EXPECT_TRUE(console.human.play().empty());
+    EXPECT_TRUE(console.human.hasLeft());
+    EXPECT_EQ(textOf(console.human.getHand()), "5 4 3");
+    TypedWords next;
+    EXPECT_EQ(console.typed.readLine(next), ReadResult::Line) << "the typed line is still unread";
+}
+
+TEST(HumanPlayer, AReadFailureLeavesTheDealWithTheHandIntact) {
+    Console console("3 4 5", "9\n5\n", 3, EIO);
+    EXPECT_TRUE(console.human.play().empty());
+    EXPECT_TRUE(console.human.hasLeft());
+    EXPECT_EQ(console.typed.error(), EIO);
+    EXPECT_EQ(textOf(console.human.getHand()), "5 4 3");
 }

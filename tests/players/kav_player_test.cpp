@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../support/console.h"
+#include <sstream>
+
 #include "../support/notation.h"
 #include "players/kav_player.h"
 
 namespace {
 
-KavPlayer playerHolding(const std::string& hand, const std::string& name = "Ann") {
-    KavPlayer player(name);
+KavPlayer playerHolding(const std::string& hand, std::ostream& out = std::cout, const std::string& name = "Ann") {
+    KavPlayer player(name, out);
     player.takeCards(cardsOf(hand));
     return player;
 }
@@ -34,16 +35,16 @@ TEST(KavPlayer, StartsEmptyAndKeepsItsHandSortedStrongestFirst) {
 
 TEST(KavPlayer, ShowHandWritesTheHandLineExactly) {
     {
-        KavPlayer player = playerHolding("3 K 2 K");
-        ConsoleCapture console;
+        std::ostringstream console;
+        KavPlayer player = playerHolding("3 K 2 K", console);
         player.showHand();
-        EXPECT_EQ(console.output(), "Ann holds: 2 K K 3 \n");
+        EXPECT_EQ(console.str(), "Ann holds: 2 K K 3 \n");
     }
     {
-        KavPlayer player("Bo");
-        ConsoleCapture console;
+        std::ostringstream console;
+        KavPlayer player("Bo", console);
         player.showHand();
-        EXPECT_EQ(console.output(), "Bo holds: \n");
+        EXPECT_EQ(console.str(), "Bo holds: \n");
     }
 }
 

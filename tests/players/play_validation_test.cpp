@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/console.h"
+#include <sstream>
+
 #include "../support/notation.h"
 #include "players/kav_player.h"
 
@@ -50,8 +51,8 @@ const std::vector<Case> cases = {
     {"3 4 7 7", 2, "5", "3 5", false, notContain},
 };
 
-KavPlayer playerFor(const Case& c) {
-    KavPlayer player("Ann");
+KavPlayer playerFor(const Case& c, std::ostream& out = std::cout) {
+    KavPlayer player("Ann", out);
     player.takeCards(cardsOf(c.hand));
     player.setSeat(0);
     if (c.lastSeat >= 0) {
@@ -64,12 +65,12 @@ KavPlayer playerFor(const Case& c) {
 
 TEST(IsValidPlay, AcceptsOrRefusesWithOneReason) {
     for (const Case& c : cases) {
-        const KavPlayer player = playerFor(c);
-        ConsoleCapture console;
+        std::ostringstream console;
+        const KavPlayer player = playerFor(c, console);
         const bool accepted = player.isValidPlay(cardsOf(c.group));
         const std::string what = "hand [" + c.hand + "] last [" + c.lastPlay + "] group [" + c.group + "]";
         EXPECT_EQ(accepted, c.accepted) << what;
-        EXPECT_EQ(console.output(), c.message) << what;
+        EXPECT_EQ(console.str(), c.message) << what;
         EXPECT_EQ(textOf(player.getHand()), textOf(playerFor(c).getHand())) << "the check changes no card";
     }
 }
@@ -78,9 +79,9 @@ TEST(IsValidPlay, OrderOfTheCardsDoesNotMatter) {
     for (const Case& c : cases) {
         std::vector<Card> group = cardsOf(c.group);
         std::reverse(group.begin(), group.end());
-        const KavPlayer player = playerFor(c);
-        ConsoleCapture console;
+        std::ostringstream console;
+        const KavPlayer player = playerFor(c, console);
         EXPECT_EQ(player.isValidPlay(group), c.accepted) << c.group;
-        EXPECT_EQ(console.output(), c.message) << c.group;
+        EXPECT_EQ(console.str(), c.message) << c.group;
     }
 }

@@ -29,6 +29,13 @@ inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+inline std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // Runs the program with the given arguments (no shell), standard input read
 // from `inputPath`, standard output and error captured. `inChild` runs in the
 // child just before exec, to set limits or rearrange descriptors.

@@ -1,0 +1,65 @@
+#include "game/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+CheckedOutput::CheckedOutput(int fd) : fd(fd) { setp(buffer.data(), buffer.data() + buffer.size()); }
+
+bool CheckedOutput::drain() {
+    const char* from = pbase();
+    const char* const end = pptr();
+    while (failure == 0 && from < end) {
+        const ssize_t put = ::write(fd, from, static_cast<std::size_t>(end - from));
+        if (put >= 0) {
+            from += put;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd waiting{fd, POLLOUT, 0};
+            ::poll(&waiting, 1, -1);
+        } else if (errno != EINTR) {
+            failure = errno;
+        }
+    }
+    setp(buffer.data(), buffer.data() + buffer.size());
+    return failure == 0;
+}
+
+CheckedOutput::int_type CheckedOutput::overflow(int_type c) {
+    if (!drain()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int CheckedOutput::sync() { return drain() ? 0 : -1; }
+
+namespace {
+
+bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
+
+}  // namespace
+
+ReadResult readName(LineSource& input, std::string& name) {
+    // One byte more than is kept tells whether the cut falls inside a character.
+    LeadingText line(longestName + 1);
+    const ReadResult result = input.readLine(line);
+    name = result == ReadResult::Line ? line.text() : std::string();
+    // A line typed with a CR LF ending keeps its CR; left in the name it would
+    // send the cursor back to the start of every hand line.
+    if (!line.cut() && !name.empty() && name.back() == '\r') {
+        name.pop_back();
+    }
+    if (name.size() > longestName) {
+        std::size_t cut = longestName;
+        while (cut > 0 && continuesCharacter(name[cut])) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return result;
+}

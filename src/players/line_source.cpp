@@ -1,0 +1,128 @@
+#include "players/line_source.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+ReadResult FdLineSource::refill() {
+    while (true) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got > 0) {
+            start = 0;
+            filled = static_cast<std::size_t>(got);
+            return ReadResult::Line;
+        }
+        if (got == 0) {
+            return ReadResult::End;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd waiting{fd, POLLIN, 0};
+            ::poll(&waiting, 1, -1);
+            continue;
+        }
+        return fail(errno);
+    }
+}
+
+ReadResult FdLineSource::readLine(LineSink& sink) {
+    bool begun = false;
+    while (true) {
+        if (start == filled) {
+            const ReadResult more = refill();
+            if (more == ReadResult::End) {
+                return begun ? ReadResult::Line : ReadResult::End;
+            }
+            if (more == ReadResult::Failed) {
+                return more;
+            }
+        }
+        const char* from = buffer.data() + start;
+        const std::size_t left = filled - start;
+        const auto* end = static_cast<const char*>(std::memchr(from, '\n', left));
+        if (end != nullptr) {
+            const auto length = static_cast<std::size_t>(end - from);
+            sink.take({from, length});
+            start += length + 1;
+            return ReadResult::Line;
+        }
+        sink.take({from, left});
+        start = filled;
+        begun = true;
+    }
+}
+
+ReadResult TextLineSource::readLine(LineSink& sink) {
+    const std::size_t stop = failAt < text.size() ? failAt : text.size();
+    if (at >= stop) {
+        return at == failAt ? fail(failCode) : ReadResult::End;
+    }
+    const std::size_t end = text.find('\n', at);
+    if (end != std::string::npos && end < stop) {
+        sink.take(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+        return ReadResult::Line;
+    }
+    if (stop == failAt) {
+        at = stop;
+        return fail(failCode);
+    }
+    sink.take(std::string_view(text).substr(at));
+    at = text.size();
+    return ReadResult::Line;
+}
+
+LineSource& standardInput() {
+    static FdLineSource input(STDIN_FILENO);
+    return input;
+}
+
+namespace {
+
+// The blanks that separate words, as the C locale's isspace has them.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+void TypedWords::take(std::string_view piece) {
+    for (const char c : piece) {
+        if (isBlank(c)) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) {
+            inWord = true;
+            // Past what any hand holds the verdict is settled: the word is dropped.
+            dropping = count == mostWords;
+            if (!dropping) {
+                lengths[count++] = 0;
+            }
+        }
+        if (dropping) {
+            continue;
+        }
+        std::size_t& length = lengths[count - 1];
+        if (length < longestWord) {
+            words[count - 1][length++] = c;
+        }
+    }
+}
+
+void TypedWords::clear() {
+    count = 0;
+    inWord = false;
+    dropping = false;
+}
+
+void LeadingText::take(std::string_view piece) {
+    const std::size_t room = keep - kept.size();
+    if (piece.size() > room) {
+        more = true;
+        piece = piece.substr(0, room);
+    }
+    kept.append(piece);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Takes one line in pieces, so that no reader ever has to hold a whole line.
+class LineSink {
+public:
+    virtual void take(std::string_view piece) = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
+enum class ReadResult {
+    Line,    // a whole line was read (the last one may lack its line break)
+    End,     // input is over
+    Failed,  // input cannot be read; error() tells why
+};
+
+// Where the person's lines come from.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+
+    // Gives the sink the next line, without its line break, in one or more
+    // pieces. A line cut short by a read error is not a line: Failed.
+    virtual ReadResult readLine(LineSink& sink) = 0;
+
+    // The errno value of the failure after Failed, otherwise 0.
+    int error() const { return failure; }
+
+protected:
+    ReadResult fail(int code) {
+        failure = code;
+        return ReadResult::Failed;
+    }
+
+private:
+    int failure = 0;
+};
+
+// Reads a file descriptor through a fixed buffer. A read interrupted by a
+// signal, or one that would block on a descriptor left non-blocking, waits
+// and tries again; only a real end of input is the end.
+class FdLineSource : public LineSource {
+public:
+    explicit FdLineSource(int fd) : fd(fd) {}
+
+    ReadResult readLine(LineSink& sink) override;
+
+private:
+    // Line while bytes came in, End at the end of input, Failed on an error.
+    ReadResult refill();
+
+    int fd;
+    std::size_t start = 0;
+    std::size_t filled = 0;
+    std::array<char, 65536> buffer;
+};
+
+// Lines held in a text, for tests and fuzzers. It can be told to fail, as a
+// broken device would, once `failAt` bytes have been read.
+class TextLineSource : public LineSource {
+public:
+    explicit TextLineSource(std::string text, std::size_t failAt = std::string::npos, int failCode = 5)
+        : text(std::move(text)), failAt(failAt), failCode(failCode) {}
+
+    ReadResult readLine(LineSink& sink) override;
+
+private:
+    std::string text;
+    std::size_t at = 0;
+    std::size_t failAt;
+    int failCode;
+};
+
+// Standard input, read through one FdLineSource for the whole run.
+LineSource& standardInput();
+
+// The words of a typed line, as many as any play could need: a hand never
+// holds more than 20 cards and no face is longer than 5 characters, so a
+// longer line or word can only be refused for holding what the hand lacks.
+// Keeping 21 words of at most 6 characters keeps that verdict while the
+// memory stays the same for any line.
+class TypedWords : public LineSink {
+public:
+    static constexpr int mostWords = 21;
+    static constexpr std::size_t longestWord = 6;
+
+    void take(std::string_view piece) override;
+    void clear();
+
+    int size() const { return count; }
+    std::string_view word(int i) const { return {words[i].data(), lengths[i]}; }
+
+private:
+    std::array<std::array<char, longestWord>, mostWords> words{};
+    std::array<std::size_t, mostWords> lengths{};
+    int count = 0;
+    bool inWord = false;
+    bool dropping = false;
+};
+
+// The first `keep` bytes of a line, and whether there were more.
+class LeadingText : public LineSink {
+public:
+    explicit LeadingText(std::size_t keep) : keep(keep) {}
+
+    void take(std::string_view piece) override;
+
+    const std::string& text() const { return kept; }
+    bool cut() const { return more; }
+
+private:
+    std::size_t keep;
+    std::string kept;
+    bool more = false;
+};
