@@ -208,6 +208,10 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
 
 CardPattern findBeatingPattern(RankTable& table, CardPattern target) {
     analyseRanks(table);
+    return findBeatingPatternAnalysed(table, target);
+}
+
+CardPattern findBeatingPatternAnalysed(RankTable& table, CardPattern target) {
     switch (target.type) {
         case PatternType::Rocket:
             return CardPattern{};

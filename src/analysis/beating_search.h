@@ -9,3 +9,8 @@
 // the cards it takes, so a caller searching one hand twice gives each search
 // its own copy of the table.
 CardPattern findBeatingPattern(RankTable& table, CardPattern target);
+
+// The same search on a table that analyseRanks has analysed and whose counts
+// have not changed since: the analysis is not repeated, and the answer is the
+// same as findBeatingPattern's.
+CardPattern findBeatingPatternAnalysed(RankTable& table, CardPattern target);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "analysis/pattern_to_cards.h"
@@ -5,47 +7,80 @@
 
 namespace {
 
+// A target that every rank beats: the lowest rank is 3.
+constexpr int belowEveryRank = 2;
+// The longest length any try of a sequence asks for.
+constexpr int longestTry = 12;
+
 bool acceptableLead(PatternType type) {
     return type != PatternType::Bomb && type != PatternType::Rocket && type != PatternType::None;
 }
 
-int minimumLength(PatternType kind, int previous) {
-    switch (kind) {
-        case PatternType::Straight:
-            return 5;
-        case PatternType::PairStraight:
-            return 3;
-        case PatternType::Airplane:
-        case PatternType::AirplaneWithOnes:
-        case PatternType::AirplaneWithPairs:
-            return 2;
-        default:
-            return previous;
+// The leading tries, most elaborate kind first. A sequence kind is tried from
+// the longest length down to its shortest; a kind whose length plays no part
+// is tried once.
+struct LeadTry {
+    PatternType kind;
+    int shortest;  // 0 for a kind whose length plays no part
+};
+
+constexpr LeadTry leadTries[] = {
+    {PatternType::AirplaneWithPairs, 2},
+    {PatternType::AirplaneWithOnes, 2},
+    {PatternType::Airplane, 2},
+    {PatternType::FourWithTwoPairs, 0},
+    {PatternType::FourWithTwo, 0},
+    {PatternType::PairStraight, 3},
+    {PatternType::Straight, 5},
+    {PatternType::TripleWithPair, 0},
+    {PatternType::TripleWithOne, 0},
+    {PatternType::Triple, 0},
+    {PatternType::Pair, 0},
+    {PatternType::Single, 0},
+};
+
+// The longest run that a sequence of the kind could be made of: a try any
+// longer finds no main part and can only fall back to a bomb or the rocket.
+int longestRun(const RankTable& hand, PatternType kind) {
+    int longest = 0;
+    for (int r = lowestRank; r <= highestPlainRank; ++r) {
+        const RankInfo& info = hand[r];
+        const int run = kind == PatternType::Straight       ? info.singleRun
+                        : kind == PatternType::PairStraight ? info.pairRun
+                                                            : info.tripleRun;
+        longest = std::max(longest, run);
     }
+    return longest;
 }
 
-// Tries every kind from the most elaborate down, longest first, against a
-// target that any rank beats, and takes the first answer that is neither a
-// bomb, the rocket nor nothing. Each try searches its own copy of the table.
-CardPattern chooseLead(const RankTable& hand) {
+CardPattern tryLead(const RankTable& hand, PatternType kind, int length) {
     CardPattern target;
-    target.mainRank = 2;
-    CardPattern recv;
-    int minimum = 2;
-    for (int kind = static_cast<int>(PatternType::AirplaneWithPairs); kind >= static_cast<int>(PatternType::Single);
-         --kind) {
-        target.type = static_cast<PatternType>(kind);
-        minimum = minimumLength(target.type, minimum);
-        for (int length = 12; length >= minimum; --length) {
-            target.length = length;
-            RankTable copy = hand;
-            recv = findBeatingPattern(copy, target);
-            if (acceptableLead(recv.type)) {
-                return recv;
+    target.mainRank = belowEveryRank;
+    target.type = kind;
+    target.length = length;
+    RankTable copy = hand;  // the search lowers the counts of what it takes
+    return findBeatingPatternAnalysed(copy, target);
+}
+
+// Leads the most elaborate combination the analysed hand holds, longest
+// first, that is neither a bomb nor the rocket; failing every kind, the
+// lowest bomb, else the rocket, else nothing.
+CardPattern chooseLead(const RankTable& hand) {
+    for (const LeadTry& lead : leadTries) {
+        const int longest = lead.shortest == 0 ? 0 : std::min(longestTry, longestRun(hand, lead.kind));
+        for (int length = longest; length >= lead.shortest; --length) {
+            const CardPattern found = tryLead(hand, lead.kind, length);
+            if (acceptableLead(found.type)) {
+                return found;
             }
         }
     }
-    return recv;
+    // What every failed try falls back to.
+    CardPattern anyBomb;
+    anyBomb.type = PatternType::Bomb;
+    anyBomb.mainRank = belowEveryRank;
+    RankTable copy = hand;
+    return findBeatingPatternAnalysed(copy, anyBomb);
 }
 
 }  // namespace
@@ -59,7 +94,7 @@ std::vector<Card> KavPlayer::play() {
         chosen = chooseLead(table);
     } else {
         const CardPattern target = classifyPattern(*tallyCards(lastPlay));
-        chosen = findBeatingPattern(table, target);
+        chosen = findBeatingPatternAnalysed(table, target);
     }
     std::vector<Card> cards = patternToCards(chosen);
     removeCards(cards);

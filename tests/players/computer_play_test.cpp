@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "../support/notation.h"
+#include "analysis/beating_search.h"
+#include "analysis/pattern_to_cards.h"
 #include "players/kav_player.h"
 
 namespace {
@@ -50,5 +54,60 @@ TEST(ComputerPlay, ChoosesFromItsHandAndTakesTheCardsOut) {
         EXPECT_EQ(textOf(played), c.plays) << what;
         EXPECT_EQ(textOf(player.getHand()), c.keeps) << what;
         EXPECT_EQ(console.str(), "") << "a computer player writes nothing";
+    }
+}
+
+namespace {
+
+// The leading choice written the long way: every kind from the most
+// elaborate down, every length from 12 down to the shortest seen so far, each
+// try on a fresh copy of the hand, the first acceptable answer taken, else
+// the last answer. The player's own tries must choose the same every time.
+std::vector<Card> leadTheLongWay(const std::vector<Card>& hand) {
+    RankTable table;
+    countCards(table, hand);
+    CardPattern target;
+    target.mainRank = 2;
+    CardPattern answer;
+    int shortest = 2;
+    for (int kind = static_cast<int>(PatternType::AirplaneWithPairs); kind >= static_cast<int>(PatternType::Single);
+         --kind) {
+        target.type = static_cast<PatternType>(kind);
+        shortest = target.type == PatternType::Straight       ? 5
+                   : target.type == PatternType::PairStraight ? 3
+                   : isSequenceKind(target.type)              ? 2
+                                                              : shortest;
+        for (int length = 12; length >= shortest; --length) {
+            target.length = length;
+            RankTable copy = table;
+            answer = findBeatingPattern(copy, target);
+            if (answer.type != PatternType::Bomb && answer.type != PatternType::Rocket &&
+                answer.type != PatternType::None) {
+                return patternToCards(answer);
+            }
+        }
+    }
+    return patternToCards(answer);
+}
+
+}  // namespace
+
+TEST(ComputerPlay, LeadsAsTheFullRowOfTriesWouldOnAnyHand) {
+    std::mt19937 dealer(20261216);
+    for (int deal = 0; deal < 20000; ++deal) {
+        std::vector<Card> deck = makeDeck();
+        std::shuffle(deck.begin(), deck.end(), dealer);
+        // Hands of every size, and many rich in runs, airplanes and bombs.
+        const auto size = static_cast<size_t>(1 + deal % 20);
+        std::vector<Card> hand(deck.begin(), deck.begin() + static_cast<long>(size));
+        if (deal % 3 == 0) {
+            std::sort(deck.begin(), deck.end(), strongerFirst);
+            const auto from = static_cast<size_t>(dealer() % (deck.size() - size));
+            hand.assign(deck.begin() + static_cast<long>(from), deck.begin() + static_cast<long>(from + size));
+        }
+        KavPlayer player("Alice");
+        player.takeCards(hand);
+        const std::vector<Card> expected = leadTheLongWay(player.getHand());
+        ASSERT_EQ(textOf(player.play()), textOf(expected)) << "hand " << textOf(hand);
     }
 }
