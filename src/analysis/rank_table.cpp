@@ -1,5 +1,8 @@
 #include "analysis/rank_table.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 // Runs never reach "2" or the jokers, so they stop at "A".
@@ -11,7 +14,8 @@ int atLeast(int length, int minimum) { return length >= minimum ? length : 0; }
 }  // namespace
 
 void countCards(RankTable& table, const std::vector<Card>& group) {
-    table.fill(RankInfo{});
+    static_assert(std::is_trivially_copyable_v<RankInfo>);
+    std::memset(table.data(), 0, sizeof table);  // all zero bytes: every entry empty
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         if (rank > 0) {
@@ -24,24 +28,29 @@ void analyseRanks(RankTable& table) {
     table[0].count = 0;
     table[1].count = 0;
     table[2].count = 0;
-    // One pass from the top: the run beginning at s is s itself plus the run
-    // beginning at s + 1, and runs start no higher than "A".
-    int total = 0;
-    int singles = 0;
-    int pairs = 0;
-    int triples = 0;
-    for (int s = highestRank; s >= lowestRank; --s) {
-        RankInfo& info = table[s];
-        total += info.count;
+    const auto flag = [](RankInfo& info) {
         info.hasPair = info.count >= 2;
         info.hasTriple = info.count >= 3;
         info.hasFour = info.count >= 4;
-        if (s > highestRunRank) {
-            continue;
-        }
-        singles = info.count >= 1 ? singles + 1 : 0;
-        pairs = info.hasPair ? pairs + 1 : 0;
-        triples = info.hasTriple ? triples + 1 : 0;
+        return info.count;
+    };
+    // "2" and the jokers belong to no run.
+    int total = 0;
+    for (int s = highestRank; s > highestRunRank; --s) {
+        total += flag(table[s]);
+    }
+    // One pass from the top: the run beginning at s is s itself plus the run
+    // beginning at s + 1, and runs start no higher than "K".
+    int singles = 0;
+    int pairs = 0;
+    int triples = 0;
+    for (int s = highestRunRank; s >= lowestRank; --s) {
+        RankInfo& info = table[s];
+        const int count = flag(info);
+        total += count;
+        singles = count >= 1 ? singles + 1 : 0;
+        pairs = count >= 2 ? pairs + 1 : 0;
+        triples = count >= 3 ? triples + 1 : 0;
         if (s <= lastRunStart) {
             info.singleRun = atLeast(singles, 5);
             info.pairRun = atLeast(pairs, 3);

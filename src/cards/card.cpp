@@ -1,35 +1,67 @@
 #include "cards/card.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
-
-int faceIndex(std::string_view text) {
-    // Length and first character settle almost every mismatch without a
-    // call to compare the whole texts.
-    for (int i = 0; i < static_cast<int>(cardFaces.size()); ++i) {
-        const std::string_view face = cardFaces[i];
-        if (face.size() == text.size() && face[0] == text[0] && face == text) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int rankOf(std::string_view text) {
-    const int index = faceIndex(text);
-    return index < 0 ? -1 : index + lowestRank;
-}
 
 std::string_view faceOfRank(int rank) { return cardFaces[rank - lowestRank]; }
 
 bool operator==(const Card& a, const Card& b) { return a.face == b.face; }
 bool operator!=(const Card& a, const Card& b) { return !(a == b); }
-bool operator<(const Card& a, const Card& b) { return faceIndex(a.face) < faceIndex(b.face); }
-bool operator>(const Card& a, const Card& b) { return b < a; }
 
-void sortCards(std::vector<Card>& group) { std::sort(group.begin(), group.end(), strongerFirst); }
+void writeFaces(std::ostream& out, const std::vector<Card>& group) {
+    // Gathered in a buffer on the stack and written in one piece (or a few
+    // for a group far larger than a hand).
+    std::array<char, 256> text;
+    std::size_t used = 0;
+    for (const Card& card : group) {
+        if (used + card.face.size() + 1 > text.size()) {
+            out.write(text.data(), static_cast<std::streamsize>(used));
+            used = 0;
+        }
+        if (card.face.size() + 1 > text.size()) {
+            out << card.face << ' ';
+            continue;
+        }
+        for (const char c : card.face) {
+            text[used++] = c;
+        }
+        text[used++] = ' ';
+    }
+    out.write(text.data(), static_cast<std::streamsize>(used));
+}
+
+void sortCards(std::vector<Card>& group) {
+    // Groups of the game are small: an insertion sort with each face looked up
+    // once, rather than on every comparison. A sorted group costs one pass.
+    constexpr std::size_t mostKeyed = 64;
+    const std::size_t n = group.size();
+    if (n > mostKeyed) {
+        std::stable_sort(group.begin(), group.end(), strongerFirst);
+        return;
+    }
+    std::array<int, mostKeyed> keys{};
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = faceIndex(group[i].face);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const int key = keys[i];
+        if (keys[i - 1] >= key) {
+            continue;
+        }
+        Card card = std::move(group[i]);
+        std::size_t j = i;
+        for (; j > 0 && keys[j - 1] < key; --j) {
+            keys[j] = keys[j - 1];
+            group[j] = std::move(group[j - 1]);
+        }
+        keys[j] = key;
+        group[j] = std::move(card);
+    }
+}
 
 std::vector<Card> makeDeck() {
     std::vector<Card> deck;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,58 @@ struct Card {
 };
 
 // Position 0..14 of the text in cardFaces, or -1 for a text that is no face.
-int faceIndex(std::string_view text);
+// Inline: every sort, count and comparison of cards goes through it.
+inline int faceIndex(std::string_view text) {
+    // Every face is told apart by its length and first character, so one
+    // switch finds the only candidate and one comparison confirms it.
+    if (text.empty()) {
+        return -1;
+    }
+    int candidate = -1;
+    const char first = text[0];
+    switch (text.size()) {
+        case 1:
+            if (first >= '3' && first <= '9') {
+                candidate = first - '3';
+            } else if (first == '2') {
+                candidate = 12;
+            } else if (first == 'J') {
+                candidate = 8;
+            } else if (first == 'Q') {
+                candidate = 9;
+            } else if (first == 'K') {
+                candidate = 10;
+            } else if (first == 'A') {
+                candidate = 11;
+            }
+            break;
+        case 2:
+            candidate = 7;  // "10"
+            break;
+        case 5:
+            candidate = first == 'j' ? 13 : 14;  // "joker", "JOKER"
+            break;
+        default:
+            break;
+    }
+    if (candidate < 0) {
+        return -1;
+    }
+    // Compared by hand: the texts are at most five characters, shorter than a call.
+    const std::string_view face = cardFaces[candidate];
+    for (std::size_t i = 1; i < face.size(); ++i) {
+        if (face[i] != text[i]) {
+            return -1;
+        }
+    }
+    return first == face[0] ? candidate : -1;
+}
 
 // Strength 3..17 of a face text, or -1 for a text that is no face.
-int rankOf(std::string_view text);
+inline int rankOf(std::string_view text) {
+    const int index = faceIndex(text);
+    return index < 0 ? -1 : index + lowestRank;
+}
 
 // Face text of a rank 3..17.
 std::string_view faceOfRank(int rank);
@@ -40,12 +89,15 @@ std::string_view faceOfRank(int rank);
 bool operator==(const Card& a, const Card& b);
 bool operator!=(const Card& a, const Card& b);
 // Cards order by their place in cardFaces; texts that are no face come below "3".
-bool operator<(const Card& a, const Card& b);
-bool operator>(const Card& a, const Card& b);
+inline bool operator<(const Card& a, const Card& b) { return faceIndex(a.face) < faceIndex(b.face); }
+inline bool operator>(const Card& a, const Card& b) { return b < a; }
 
 // The order of every sorted group: true when a should stand before b.
 // A closure rather than a function, so that the sorts inline it.
 inline constexpr auto strongerFirst = [](const Card& a, const Card& b) { return a > b; };
+
+// Writes each card's face followed by one blank, as hands and plays are shown.
+void writeFaces(std::ostream& out, const std::vector<Card>& group);
 
 // Sorts a group strongest first.
 void sortCards(std::vector<Card>& group);

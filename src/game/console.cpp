@@ -36,6 +36,21 @@ CheckedOutput::int_type CheckedOutput::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
+std::streamsize CheckedOutput::xsputn(const char_type* text, std::streamsize n) {
+    std::streamsize done = 0;
+    while (done < n) {
+        if (pptr() == epptr() && !drain()) {
+            break;
+        }
+        const std::streamsize room = epptr() - pptr();
+        const std::streamsize part = n - done < room ? n - done : room;
+        traits_type::copy(pptr(), text + done, static_cast<std::size_t>(part));
+        pbump(static_cast<int>(part));
+        done += part;
+    }
+    return done;
+}
+
 int CheckedOutput::sync() { return drain() ? 0 : -1; }
 
 namespace {

@@ -40,9 +40,10 @@ void Game::run() {
             return;
         }
         const int seat = (current + 3 - landlord) % 3;
-        for (KavPlayer* player : players) {
-            player->observePlay(seat, currentCards);
-        }
+        players[0]->observePlay(seat, currentCards);
+        players[1]->observePlay(seat, currentCards);
+        players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
+
         if (mover->hasNoCards()) {
             out << (current == landlord ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
@@ -53,11 +54,10 @@ void Game::run() {
 
 void Game::printPlay(std::vector<Card> group) {
     sortCards(group);
-    for (const Card& card : group) {
-        out << card.face << ' ';
-    }
     if (group.empty()) {
-        out << "YAO BU QI";
+        out << "YAO BU QI" << std::endl << std::endl;
+        return;
     }
+    writeFaces(out, group);
     out << std::endl << std::endl;
 }

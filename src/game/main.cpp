@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -35,13 +34,9 @@ int inputFailed(const LineSource& input) {
     return exitUnfinished;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
-    CheckedOutput screen(STDOUT_FILENO);
-    std::ostream out(&screen);
-
+// Everything the program does, with the dialogue written to `out` through
+// `screen`; returns the exit status.
+int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedOutput& screen) {
     const ParsedCommandLine command = parseCommandLine(argc, argv, out, std::cerr);
     if (command.exitStatus) {
         out.flush();
@@ -78,4 +73,17 @@ int main(int argc, char** argv) {
         return exitUnfinished;
     }
     return exitPlayed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
+    // The dialogue goes through std::cout with its buffer replaced by one that
+    // checks every write; the standard one is put back before the exit.
+    CheckedOutput screen(STDOUT_FILENO);
+    std::streambuf* const standardBuffer = std::cout.rdbuf(&screen);
+    const int status = playFromCommandLine(argc, argv, std::cout, screen);
+    std::cout.rdbuf(standardBuffer);
+    return status;
 }

@@ -58,6 +58,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
+    if (argc <= 1) {
+        return {};  // the plain run: the parser need not even start
+    }
     std::vector<char*> args(argv, argv + argc);
     if (args.empty()) {
         args.push_back(programName);

@@ -11,23 +11,24 @@ void KavPlayer::takeCards(std::vector<Card> group) {
 }
 
 void KavPlayer::takeCard(Card card) {
+    if (hand.capacity() == 0) {
+        hand.reserve(fullHand);  // dealt one card at a time: grown once, not six times
+    }
     // The hand is already sorted, so putting the card after every card that is
     // not weaker gives what appending and sorting would.
-    const auto place = std::upper_bound(hand.begin(), hand.end(), card, strongerFirst);
+    // The new card's face is looked up once, not at every step of the search.
+    const int key = faceIndex(card.face);
+    const auto place = std::upper_bound(hand.begin(), hand.end(), key,
+                                        [](int newKey, const Card& held) { return faceIndex(held.face) < newKey; });
     hand.insert(place, std::move(card));
 }
 
 void KavPlayer::setSeat(int seat) { this->seat = seat; }
 
 void KavPlayer::showHand() {
-    // The line is built whole and written at once.
-    std::string line = name;
-    line += " holds: ";
-    for (const Card& card : hand) {
-        line += card.face;
-        line += ' ';
-    }
-    *out << line << std::endl;
+    *out << name << " holds: ";
+    writeFaces(*out, hand);
+    *out << std::endl;
 }
 
 void KavPlayer::observePlay(int seat, std::vector<Card> group) {
@@ -66,13 +67,20 @@ bool KavPlayer::holdsAll(const std::vector<Card>& group) const {
 }
 
 void KavPlayer::removeCards(std::vector<Card> group) {
-    sortCards(hand);
+    // The hand is always kept sorted; the group is sorted the same way, and
+    // both are walked together. A group card that the hand lacks stops all
+    // later matches, so such a group takes out only what precedes it.
     sortCards(group);
     auto kept = hand.begin();
     auto wanted = group.begin();
+    int wantedIndex = wanted != group.end() ? faceIndex(wanted->face) : 0;
     for (auto card = hand.begin(); card != hand.end(); ++card) {
-        if (wanted != group.end() && wanted->face == card->face) {
-            ++wanted;
+        const bool match = wanted != group.end() &&
+                           (wantedIndex >= 0 ? wantedIndex == faceIndex(card->face) : wanted->face == card->face);
+        if (match) {
+            if (++wanted != group.end()) {
+                wantedIndex = faceIndex(wanted->face);
+            }
         } else {
             if (kept != card) {
                 *kept = std::move(*card);

@@ -20,6 +20,9 @@ enum class PlayVerdict {
 // The reason line the rules check writes for a verdict; empty when it writes none.
 std::string_view verdictReason(PlayVerdict verdict);
 
+// The most cards a hand holds: the landlord's 17 and the three left over.
+inline constexpr int fullHand = 20;
+
 // A player at the table: its name, its seat counted from the landlord, its
 // hand kept strongest first, and its memory of the last non-empty play. This
 // class is also the computer opponent; the human derives from it. Every text

@@ -7,9 +7,11 @@
 
 TEST(CardOrder, RankOfEveryFaceAndOfTextsThatAreNoFace) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"3", 3},  {"4", 4},   {"5", 5},  {"6", 6},  {"7", 7},    {"8", 8},           {"9", 9},      {"10", 10},
-        {"J", 11}, {"Q", 12},  {"K", 13}, {"A", 14}, {"2", 15},   {"joker", 16},      {"JOKER", 17}, {"Joker", -1},
-        {"j", -1}, {"11", -1}, {"", -1},  {"1", -1}, {"10 ", -1}, {"jokerJOKER", -1},
+        {"3", 3},      {"4", 4},      {"5", 5},      {"6", 6},           {"7", 7},   {"8", 8},
+        {"9", 9},      {"10", 10},    {"J", 11},     {"Q", 12},          {"K", 13},  {"A", 14},
+        {"2", 15},     {"joker", 16}, {"JOKER", 17}, {"Joker", -1},      {"j", -1},  {"11", -1},
+        {"", -1},      {"1", -1},     {"10 ", -1},   {"jokerJOKER", -1}, {"01", -1}, {"jOKER", -1},
+        {"JOKEr", -1}, {"xoker", -1}, {"0", -1},     {"B", -1},          {":", -1},  {"q", -1},
     };
     for (const auto& [text, rank] : cases) {
         EXPECT_EQ(rankOf(text), rank) << '"' << text << '"';

@@ -29,6 +29,7 @@ std::vector<std::string> readAll(LineSource& source, ReadResult& last) {
 
 std::vector<std::string> wordsOf(const TypedWords& words) {
     std::vector<std::string> all;
+    all.reserve(static_cast<size_t>(words.size()));
     for (int i = 0; i < words.size(); ++i) {
         all.emplace_back(words.word(i));
     }
