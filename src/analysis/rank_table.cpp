@@ -1,8 +1,5 @@
 #include "analysis/rank_table.h"
 
-#include <cstring>
-#include <type_traits>
-
 namespace {
 
 // Runs never reach "2" or the jokers, so they stop at "A".
@@ -14,8 +11,7 @@ int atLeast(int length, int minimum) { return length >= minimum ? length : 0; }
 }  // namespace
 
 void countCards(RankTable& table, const std::vector<Card>& group) {
-    static_assert(std::is_trivially_copyable_v<RankInfo>);
-    std::memset(table.data(), 0, sizeof table);  // all zero bytes: every entry empty
+    table = RankTable{};
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         if (rank > 0) {

@@ -12,6 +12,17 @@ std::string_view faceOfRank(int rank) { return cardFaces[rank - lowestRank]; }
 bool operator==(const Card& a, const Card& b) { return a.face == b.face; }
 bool operator!=(const Card& a, const Card& b) { return !(a == b); }
 
+std::string joinFaces(const std::vector<Card>& group) {
+    std::string text;
+    for (const Card& card : group) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += card.face;
+    }
+    return text;
+}
+
 void writeFaces(std::ostream& out, const std::vector<Card>& group) {
     // Gathered in a buffer on the stack and written in one piece (or a few
     // for a group far larger than a hand).

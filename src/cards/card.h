@@ -96,6 +96,9 @@ inline bool operator>(const Card& a, const Card& b) { return b < a; }
 // A closure rather than a function, so that the sorts inline it.
 inline constexpr auto strongerFirst = [](const Card& a, const Card& b) { return a > b; };
 
+// The faces of a group separated by single blanks, as a person types them.
+std::string joinFaces(const std::vector<Card>& group);
+
 // Writes each card's face followed by one blank, as hands and plays are shown.
 void writeFaces(std::ostream& out, const std::vector<Card>& group);
 

@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "game/console.h"
 #include "game/game.h"
+#include "game/hints.h"
+#include "game/line_editor.h"
 #include "game/options.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
@@ -46,19 +49,31 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     if (options.randomDeal) {
         std::cerr << "climb: deal " << options.seed << std::endl;
     }
-    LineSource& input = standardInput();
+    const std::unique_ptr<LineEditor> editor = openLineEditor();
+    LineSource& input = editor ? *editor : standardInput();
     out << "Please input your name:" << std::endl;
     if (!out) {
         return outputFailed(screen);
     }
     std::string name;
-    if (readName(input, name) == ReadResult::Failed) {
+    if (editor) {
+        editor->keepHistory(false);  // Up and Down go through card lines only
+    }
+    const ReadResult named = readName(input, name);
+    if (editor) {
+        editor->keepHistory(true);
+    }
+    if (named == ReadResult::Failed) {
         return inputFailed(input);
     }
     std::srand(options.seed);
     KavPlayer p1("Alice", out);
     KavPlayer p2("Bob", out);
     KavHumanPlayer p3(name, input, out);
+    Hints hints({&p1, &p2, &p3}, std::cerr);
+    if (options.hints) {
+        p3.setAdvisor(&hints);
+    }
     Game g(&p1, &p2, &p3, randomIndex, out);
     g.run();
     out.flush();
@@ -71,6 +86,9 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         }
         std::cerr << "climb: standard input ended before the deal was over" << std::endl;
         return exitUnfinished;
+    }
+    if (options.hints) {
+        hints.dealEnded(p3);
     }
     return exitPlayed;
 }

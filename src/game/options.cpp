@@ -16,10 +16,13 @@ namespace {
 constexpr const char* usageText =
     "Usage: climb [OPTION]...\n"
     "Play one deal of a three-player climbing card game against Alice and Bob.\n"
-    "Type your name, then one line of card faces per play (an empty line passes).\n"
+    "Type your name (its first 1024 bytes are kept), then one line of card faces\n"
+    "per play; an empty line passes.\n"
     "\n"
     "  -s, --seed=N     play deal number N (0 to 4294967295; default 3267)\n"
     "  -r, --random     play a random deal and print its number to standard error\n"
+    "      --hints      before each of your turns, say what is on the table and\n"
+    "                   suggest a play; explain every refusal (on standard error)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n"
     "\n"
@@ -31,6 +34,9 @@ constexpr const char* usageText =
 // getopt_long names the program after argv[0] in its messages; they should
 // say "climb" however the program was started.
 char programName[] = "climb";
+
+// Options without a short form get values outside the characters.
+constexpr int hintsOption = 256;
 
 int usageError(std::ostream& err) {
     err << "Try 'climb --help' for more information.\n";
@@ -52,11 +58,9 @@ std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
 
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
     static const option longOptions[] = {
-        {"seed", required_argument, nullptr, 's'},
-        {"random", no_argument, nullptr, 'r'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"seed", required_argument, nullptr, 's'},    {"random", no_argument, nullptr, 'r'},
+        {"hints", no_argument, nullptr, hintsOption}, {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
     };
     if (argc <= 1) {
         return {};  // the plain run: the parser need not even start
@@ -89,6 +93,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
             }
             case 'r':
                 parsed.options.randomDeal = true;
+                break;
+            case hintsOption:
+                parsed.options.hints = true;
                 break;
             case 'h':
                 out << usageText;

@@ -13,6 +13,8 @@ struct Options {
     std::uint32_t seed = defaultSeed;
     // The deal number was drawn at random and should be shown so it can be replayed.
     bool randomDeal = false;
+    // Help for the person's turns, written to standard error.
+    bool hints = false;
 };
 
 // Exit statuses of the program.

@@ -20,16 +20,7 @@ inline std::vector<Card> cardsOf(const std::string& text) {
     return group;
 }
 
-inline std::string textOf(const std::vector<Card>& group) {
-    std::string text;
-    for (const Card& card : group) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += card.face;
-    }
-    return text;
-}
+inline std::string textOf(const std::vector<Card>& group) { return joinFaces(group); }
 
 inline RankTable tableOf(const std::string& text) {
     RankTable table;

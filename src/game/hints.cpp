@@ -1,0 +1,246 @@
+#include "game/hints.h"
+
+#include <cctype>
+
+#include "analysis/classify_pattern.h"
+
+namespace {
+
+std::string faceText(int rank) { return std::string(faceOfRank(rank)); }
+
+CardPattern patternOfGroup(const std::vector<Card>& group) {
+    RankTable table;
+    countCards(table, group);
+    return classifyPattern(table);
+}
+
+// "with one", "with a pair" ...: the kickers a kind carries, or nothing.
+const char* kickerWords(PatternType type) {
+    switch (type) {
+        case PatternType::TripleWithOne:
+            return " with one";
+        case PatternType::TripleWithPair:
+            return " with a pair";
+        case PatternType::FourWithTwo:
+            return " with two";
+        case PatternType::FourWithTwoPairs:
+            return " with two pairs";
+        case PatternType::AirplaneWithOnes:
+            return " with singles";
+        case PatternType::AirplaneWithPairs:
+            return " with pairs";
+        default:
+            return "";
+    }
+}
+
+const char* kindWord(PatternType type) {
+    switch (type) {
+        case PatternType::Single:
+            return "single";
+        case PatternType::Pair:
+            return "pair";
+        case PatternType::Triple:
+        case PatternType::TripleWithOne:
+        case PatternType::TripleWithPair:
+            return "triple";
+        case PatternType::Straight:
+            return "straight";
+        case PatternType::PairStraight:
+            return "pair straight";
+        case PatternType::FourWithTwo:
+        case PatternType::FourWithTwoPairs:
+            return "four";
+        case PatternType::Airplane:
+        case PatternType::AirplaneWithOnes:
+        case PatternType::AirplaneWithPairs:
+            return "airplane";
+        case PatternType::Bomb:
+            return "bomb";
+        case PatternType::Rocket:
+            return "rocket";
+        default:
+            return "pass";
+    }
+}
+
+// The face that a word means when case is ignored, or nothing.
+std::string_view faceIgnoringCase(const std::string& word) {
+    for (const std::string_view face : cardFaces) {
+        if (face.size() != word.size()) {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t i = 0; i < face.size() && same; ++i) {
+            same =
+                std::tolower(static_cast<unsigned char>(face[i])) == std::tolower(static_cast<unsigned char>(word[i]));
+        }
+        // "joker" and "JOKER" differ only in case: say so rather than guess.
+        if (same && face != "joker" && face != "JOKER") {
+            return face;
+        }
+    }
+    return {};
+}
+
+// A typed word as it may be shown on a terminal: control bytes, which could
+// drive the terminal, become '?', and a long word is cut.
+std::string printable(const std::string& word) {
+    std::string shown = word.substr(0, 12);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            c = '?';
+        }
+    }
+    return word.size() > shown.size() ? shown + "..." : shown;
+}
+
+bool isJokerInAnyCase(const std::string& word) {
+    std::string lower = word;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower == "joker";
+}
+
+std::string explainNotHeld(const KavPlayer& human, const std::vector<Card>& typed) {
+    for (const Card& card : typed) {
+        if (rankOf(card.face) >= 0) {
+            continue;
+        }
+        const std::string_view meant = faceIgnoringCase(card.face);
+        if (!meant.empty()) {
+            return "faces are case-sensitive: did you mean " + std::string(meant) + "?";
+        }
+        if (isJokerInAnyCase(card.face)) {
+            return "the jokers are written joker (the lower) and JOKER (the higher)";
+        }
+        return "'" + printable(card.face) + "' is no card: the faces are 3 to 10, J, Q, K, A, 2, joker and JOKER";
+    }
+    if (typed.size() > human.getHand().size()) {
+        return "you hold only " + std::to_string(human.getHand().size()) + " cards";
+    }
+    RankTable wanted;
+    countCards(wanted, typed);
+    RankTable held;
+    countCards(held, human.getHand());
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
+        if (wanted[rank].count > held[rank].count) {
+            const std::string face = faceText(rank);
+            return held[rank].count == 0 ? "you hold no " + face
+                                         : "you hold only " + std::to_string(held[rank].count) + " of " + face;
+        }
+    }
+    return "you do not hold those cards";
+}
+
+}  // namespace
+
+std::string describePattern(const CardPattern& pattern) {
+    const PatternType type = pattern.type;
+    std::string kind = kindWord(type);
+    switch (type) {
+        case PatternType::None:
+            return "pass";
+        case PatternType::Invalid:
+            return "no combination";
+        case PatternType::Rocket:
+            return kind;
+        case PatternType::Single:
+            return kind + " " + faceText(pattern.mainRank);
+        case PatternType::Straight:
+        case PatternType::PairStraight:
+        case PatternType::Airplane:
+        case PatternType::AirplaneWithOnes:
+        case PatternType::AirplaneWithPairs:
+            return kind + " of " + std::to_string(pattern.length) + " from " + faceText(pattern.mainRank) +
+                   kickerWords(type);
+        default:
+            return kind + " of " + faceText(pattern.mainRank) + kickerWords(type);
+    }
+}
+
+std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) {
+    switch (verdict) {
+        case PlayVerdict::NotHeld:
+            return explainNotHeld(human, typed);
+        case PlayVerdict::WrongType:
+            return joinFaces(typed) + " is no combination";
+        case PlayVerdict::MustPlay:
+            return "you lead, so you must play";
+        case PlayVerdict::NotBigEnough: {
+            const CardPattern mine = patternOfGroup(typed);
+            const CardPattern onTable = patternOfGroup(human.getLastPlay());
+            std::string text = "a " + describePattern(mine) + " does not beat a " + describePattern(onTable);
+            if (onTable.type == PatternType::Rocket) {
+                return text + ": nothing does, so pass with an empty line";
+            }
+            if (onTable.type == PatternType::Bomb) {
+                return text + ": play a higher bomb or the rocket, or pass with an empty line";
+            }
+            return text + ": play a higher " + kindWord(onTable.type) + kickerWords(onTable.type) +
+                   (onTable.length > 0 ? " of " + std::to_string(onTable.length) : std::string()) +
+                   ", a bomb or the rocket, or pass with an empty line";
+        }
+        default:
+            return {};
+    }
+}
+
+Hints::Hints(std::array<const KavPlayer*, 3> players, std::ostream& out) : players(players), out(out) {}
+
+const KavPlayer* Hints::playerAtSeat(int seat) const {
+    for (const KavPlayer* player : players) {
+        if (player->getSeat() == seat) {
+            return player;
+        }
+    }
+    return nullptr;
+}
+
+void Hints::turnBegins(const KavPlayer& human) {
+    std::string line;
+    for (const KavPlayer* player : players) {
+        if (player == &human) {
+            continue;
+        }
+        line += line.empty() ? "" : ", ";
+        const std::size_t held = player->getHand().size();
+        line += player->getName() + " has " + std::to_string(held) + (held == 1 ? " card" : " cards");
+        if (player->getSeat() == 0) {
+            line += " (landlord)";
+        }
+    }
+    if (human.getSeat() == 0) {
+        line += "; you are the landlord";
+    }
+    if (human.leads()) {
+        line += "; you lead, so you must play";
+    } else {
+        const KavPlayer* last = playerAtSeat(human.getLastSeat());
+        const CardPattern onTable = patternOfGroup(human.getLastPlay());
+        line +=
+            "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " + describePattern(onTable);
+    }
+    // The computer's own choice from this hand; a copy plays it, so nothing changes.
+    KavPlayer twin = human;
+    const std::vector<Card> suggestion = twin.play();
+    std::vector<Card> shown = suggestion;
+    sortCards(shown);
+    out << line << '\n' << "suggested: " << (shown.empty() ? "pass" : joinFaces(shown)) << std::endl;
+}
+
+void Hints::refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) {
+    out << explainRefusal(human, typed, verdict) << std::endl;
+}
+
+void Hints::dealEnded(const KavPlayer& human) {
+    bool landlordWon = false;
+    for (const KavPlayer* player : players) {
+        if (player->hasNoCards()) {
+            landlordWon = player->getSeat() == 0;
+        }
+    }
+    out << ((landlordWon == (human.getSeat() == 0)) ? "You win." : "You lose.") << std::endl;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "players/line_source.h"
+
+// The person's lines read through the line editor: arrow keys and the usual
+// editing keys, Up and Down through the earlier lines of this deal (kept in
+// memory only), and Tab to complete a face. An empty prompt is given to the
+// editor: the game prints its own.
+class LineEditor : public LineSource {
+public:
+    // Whether the lines read from now on are kept for Up and Down.
+    virtual void keepHistory(bool keep) = 0;
+};
+
+// The line editor when standard input and output are both terminals and the
+// editor's library can be loaded now; otherwise nothing, and lines are read
+// as from any other input. A run that is not interactive never loads it.
+std::unique_ptr<LineEditor> openLineEditor();
