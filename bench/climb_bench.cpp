@@ -7,24 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "game/game.h"
+#include "game/options.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
+#include "support/discard.h"
+#include "support/notation.h"
 
 namespace {
 
 // A landlord's hand after the deal, and one late in a deal.
 const std::vector<Card> fullHand = cardsOf("JOKER 2 2 A A K K Q Q Q 10 9 9 8 7 7 6 5 3 3");
 const std::vector<Card> lateHand = cardsOf("K 9 9 6 4");
-
-class Discard : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 void tallyAndAnalyse(benchmark::State& state) {
     for (auto _ : state) {
@@ -118,11 +114,11 @@ void wholeDeal(benchmark::State& state) {
     std::stringstream rest;
     rest << file.rdbuf();
     const std::string typed = rest.str();
-    Discard nowhere;
+    DiscardBuffer nowhere;
     std::ostream table(&nowhere);
     for (auto _ : state) {
         TextLineSource lines(typed);
-        std::srand(3267);
+        std::srand(defaultSeed);
         KavPlayer alice("Alice", table);
         KavPlayer bob("Bob", table);
         KavHumanPlayer human(name, lines, table);

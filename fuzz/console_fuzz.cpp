@@ -4,10 +4,10 @@
 #include <ostream>
 #include <streambuf>
 
-#include "../tests/support/notation.h"
 #include "analysis/classify_pattern.h"
 #include "fuzz_input.h"
 #include "players/kav_human_player.h"
+#include "support/notation.h"
 
 namespace {
 

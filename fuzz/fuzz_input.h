@@ -46,7 +46,7 @@ inline void require(bool condition) {
 }
 
 inline std::vector<int> ranksOf(const std::vector<Card>& group) {
-    std::vector<int> ranks(18, 0);
+    std::vector<int> ranks(rankSlots, 0);
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         ++ranks[rank < 0 ? 0 : rank];

@@ -1,16 +1,16 @@
 // Checks the rules engine on a hand and a group drawn from the deck.
 #include <cstdlib>
 
-#include "../tests/support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "analysis/pattern_to_cards.h"
 #include "fuzz_input.h"
+#include "support/notation.h"
 
 namespace {
 
 std::vector<int> slotRanks(const CardPattern& pattern) {
-    std::vector<int> ranks(18, 0);
+    std::vector<int> ranks(rankSlots, 0);
     for (const int rank : pattern.slots()) {
         if (rank != 0) {
             require(rank >= lowestRank && rank <= highestRank);
@@ -81,10 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkSearch(handTable, held, target);
 
     // The kind of target a leading computer player tries.
-    CardPattern lead;
-    lead.mainRank = 2;
-    lead.type = static_cast<PatternType>(input.next() % 16);
-    lead.length = input.next() % 13;
+    const CardPattern lead = CardPattern::of(static_cast<PatternType>(input.next() % patternTypeCount), belowEveryRank,
+                                             input.next() % (longestSequence + 1));
     checkSearch(handTable, held, lead);
     return 0;
 }

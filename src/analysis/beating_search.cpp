@@ -13,24 +13,7 @@ int lowestRankWhere(const RankTable& table, int above, int to, Test test) {
     return -1;
 }
 
-CardPattern rocket() {
-    CardPattern result;
-    result.type = PatternType::Rocket;
-    result.mainRank = lowJokerRank;
-    result.addRank(lowJokerRank);
-    result.addRank(highJokerRank);
-    return result;
-}
-
 bool holdsRocket(const RankTable& table) { return table[lowJokerRank].count != 0 && table[highJokerRank].count != 0; }
-
-CardPattern bombOf(int rank) {
-    CardPattern result;
-    result.type = PatternType::Bomb;
-    result.mainRank = rank;
-    result.addRanks(rank, 4);
-    return result;
-}
 
 int lowestFour(const RankTable& table, int above) {
     return lowestRankWhere(table, above, highestPlainRank, [](const RankInfo& i) { return i.count == 4; });
@@ -40,10 +23,10 @@ int lowestFour(const RankTable& table, int above) {
 CardPattern fallback(const RankTable& table) {
     const int four = lowestFour(table, 0);
     if (four > 0) {
-        return bombOf(four);
+        return CardPattern::bomb(four);
     }
     if (holdsRocket(table)) {
-        return rocket();
+        return CardPattern::rocket();
     }
     return CardPattern{};
 }
@@ -104,6 +87,24 @@ int lowestAirplane(const RankTable& table, int above, int length) {
                            [length](const RankInfo& i) { return i.tripleRun >= length; });
 }
 
+// `n` cards of the rank found, then, for a kind with kickers, the kickers
+// that `takeKickers` adds from what is left; nothing when no rank was found or
+// the kickers are missing.
+template <typename TakeKickers>
+CardPattern equalCardsAndKickers(RankTable& table, CardPattern result, int rank, int n, bool withKickers,
+                                 TakeKickers takeKickers) {
+    if (rank < 0) {
+        return CardPattern{};
+    }
+    result.mainRank = rank;
+    result.addRanks(rank, n);
+    if (!withKickers) {
+        return result;
+    }
+    table[rank].count -= n;
+    return takeKickers(table, result) ? result : CardPattern{};
+}
+
 // Main part and kickers of the target's kind; a result of type None when
 // the hand holds none that beats the target.
 CardPattern findSameKind(RankTable& table, PatternType kind, int above, int length) {
@@ -134,21 +135,12 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
         }
         case PatternType::Triple:
         case PatternType::TripleWithOne:
-        case PatternType::TripleWithPair: {
-            const int r = lowestTriple(table, above);
-            if (r < 0) {
-                return fail();
-            }
-            result.mainRank = r;
-            result.addRanks(r, 3);
-            if (kind == PatternType::Triple) {
-                return result;
-            }
-            table[r].count -= 3;
-            const bool complete =
-                kind == PatternType::TripleWithOne ? takeTripleKicker(table, result) : takeTriplePair(table, result);
-            return complete ? result : fail();
-        }
+        case PatternType::TripleWithPair:
+            return equalCardsAndKickers(table, result, lowestTriple(table, above), 3, kind != PatternType::Triple,
+                                        [kind](RankTable& t, CardPattern& p) {
+                                            return kind == PatternType::TripleWithOne ? takeTripleKicker(t, p)
+                                                                                      : takeTriplePair(t, p);
+                                        });
         case PatternType::Straight:
         case PatternType::PairStraight: {
             const bool pairs = kind == PatternType::PairStraight;
@@ -165,18 +157,12 @@ CardPattern findSameKind(RankTable& table, PatternType kind, int above, int leng
             return result;
         }
         case PatternType::FourWithTwo:
-        case PatternType::FourWithTwoPairs: {
-            const int r = lowestFour(table, above);
-            if (r < 0) {
-                return fail();
-            }
-            result.mainRank = r;
-            result.addRanks(r, 4);
-            table[r].count -= 4;
-            const bool complete = kind == PatternType::FourWithTwo ? takeSingles(table, result, highJokerRank, 2)
-                                                                   : takePairs(table, result, highJokerRank, 2);
-            return complete ? result : fail();
-        }
+        case PatternType::FourWithTwoPairs:
+            return equalCardsAndKickers(
+                table, result, lowestFour(table, above), 4, true, [kind](RankTable& t, CardPattern& p) {
+                    return kind == PatternType::FourWithTwo ? takeSingles(t, p, highJokerRank, 2)
+                                                            : takePairs(t, p, highJokerRank, 2);
+                });
         case PatternType::Airplane:
         case PatternType::AirplaneWithOnes:
         case PatternType::AirplaneWithPairs: {
@@ -218,9 +204,9 @@ CardPattern findBeatingPatternAnalysed(RankTable& table, CardPattern target) {
         case PatternType::Bomb: {
             const int four = lowestFour(table, target.mainRank);
             if (four > 0) {
-                return bombOf(four);
+                return CardPattern::bomb(four);
             }
-            return holdsRocket(table) ? rocket() : CardPattern{};
+            return holdsRocket(table) ? CardPattern::rocket() : CardPattern{};
         }
         default: {
             const CardPattern found = findSameKind(table, target.type, target.mainRank, target.length);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
+#include <string_view>
 
 // Kinds of combination, numbered as stored.
 enum class PatternType {
@@ -22,12 +25,44 @@ enum class PatternType {
     Invalid = 15,
 };
 
+// The number of kinds, None and Invalid included.
+inline constexpr int patternTypeCount = static_cast<int>(PatternType::Invalid) + 1;
+
+// The kind's name as the code spells it: "TripleWithPair".
+constexpr std::string_view patternTypeName(PatternType type) {
+    constexpr std::array<std::string_view, patternTypeCount> names{"None",
+                                                                   "Single",
+                                                                   "Pair",
+                                                                   "Triple",
+                                                                   "TripleWithOne",
+                                                                   "TripleWithPair",
+                                                                   "Straight",
+                                                                   "PairStraight",
+                                                                   "FourWithTwo",
+                                                                   "FourWithTwoPairs",
+                                                                   "Airplane",
+                                                                   "AirplaneWithOnes",
+                                                                   "AirplaneWithPairs",
+                                                                   "Bomb",
+                                                                   "Rocket",
+                                                                   "Invalid"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < names.size() ? names[index] : std::string_view("?");
+}
+
 // A combination described by ranks: one slot per card (0 marks an empty
 // slot), the rank that decides comparisons, the length of a sequence, and
 // the kind.
 class CardPattern {
 public:
     static constexpr int slotCount = 20;
+
+    // The kind with its deciding rank and length, and no slots filled.
+    static CardPattern of(PatternType type, int mainRank, int length = -1);
+    // The four cards of a rank, filled.
+    static CardPattern bomb(int rank);
+    // The two jokers, filled; mainRank is the rank of the lower joker.
+    static CardPattern rocket();
 
     int mainRank = -1;
     int length = -1;
@@ -45,7 +80,10 @@ public:
     // True when this pattern may be played over the other.
     bool beats(const CardPattern& other) const;
 
-    int rankAt(int slot) const { return ranks[slot]; }
+    int rankAt(int slot) const {
+        assert(slot >= 0 && slot < slotCount);
+        return ranks[static_cast<std::size_t>(slot)];
+    }
     const std::array<int, slotCount>& slots() const { return ranks; }
 
 private:

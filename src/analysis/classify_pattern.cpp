@@ -2,13 +2,7 @@
 
 namespace {
 
-CardPattern make(PatternType type, int mainRank, int length = -1) {
-    CardPattern pattern;
-    pattern.type = type;
-    pattern.mainRank = mainRank;
-    pattern.length = length;
-    return pattern;
-}
+CardPattern make(PatternType type, int mainRank, int length = -1) { return CardPattern::of(type, mainRank, length); }
 
 CardPattern invalid() { return make(PatternType::Invalid, -1); }
 
@@ -31,23 +25,24 @@ int lowestRankHolding(const RankTable& table, int from, int n) {
     return -1;
 }
 
+// A triple above the lowest rank, whose one or two cards are its kicker.
+CardPattern tripleOverLowest(const RankTable& table, int low, PatternType kind) {
+    const int triple = lowestRankHolding(table, low + 1, 3);
+    if (triple < 0) {
+        return invalid();
+    }
+    CardPattern result = make(kind, triple);
+    result.addRanks(triple, 3);
+    result.addRanks(low, table[low].count);
+    return result;
+}
+
 CardPattern classifyFour(const RankTable& table, int low) {
     switch (table[low].count) {
-        case 4: {
-            CardPattern bomb = make(PatternType::Bomb, low);
-            bomb.addRanks(low, 4);
-            return bomb;
-        }
-        case 1: {
-            const int triple = lowestRankHolding(table, low + 1, 3);
-            if (triple < 0) {
-                return invalid();
-            }
-            CardPattern result = make(PatternType::TripleWithOne, triple);
-            result.addRanks(triple, 3);
-            result.addRank(low);
-            return result;
-        }
+        case 4:
+            return CardPattern::bomb(low);
+        case 1:
+            return tripleOverLowest(table, low, PatternType::TripleWithOne);
         case 3: {
             CardPattern result = make(PatternType::TripleWithOne, low);
             result.addRanks(low, 3);
@@ -65,16 +60,8 @@ CardPattern classifyFour(const RankTable& table, int low) {
 
 CardPattern classifyFive(const RankTable& table, int low) {
     switch (table[low].count) {
-        case 2: {
-            const int triple = lowestRankHolding(table, low + 1, 3);
-            if (triple < 0) {
-                return invalid();
-            }
-            CardPattern result = make(PatternType::TripleWithPair, triple);
-            result.addRanks(triple, 3);
-            result.addRanks(low, 2);
-            return result;
-        }
+        case 2:
+            return tripleOverLowest(table, low, PatternType::TripleWithPair);
         case 3: {
             for (int r = low + 1; r <= highestRank; ++r) {
                 if (table[r].count == 2) {
@@ -259,9 +246,8 @@ CardPattern classifyPattern(RankTable& table) {
     }
     const int low = lowestPresentRank(table);
     if (total == 2 && table[lowJokerRank].count == 1 && table[highJokerRank].count == 1) {
-        CardPattern rocket = make(PatternType::Rocket, -1);
-        rocket.addRank(lowJokerRank);
-        rocket.addRank(highJokerRank);
+        CardPattern rocket = CardPattern::rocket();
+        rocket.mainRank = -1;  // a classified rocket has no deciding rank: nothing compares with it
         return rocket;
     }
     switch (total) {

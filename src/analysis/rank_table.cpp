@@ -32,22 +32,22 @@ void analyseRanks(RankTable& table) {
     };
     // "2" and the jokers belong to no run.
     int total = 0;
-    for (int s = highestRank; s > highestRunRank; --s) {
-        total += flag(table[s]);
+    for (int rank = highestRank; rank > highestRunRank; --rank) {
+        total += flag(table[rank]);
     }
-    // One pass from the top: the run beginning at s is s itself plus the run
-    // beginning at s + 1, and runs start no higher than "K".
+    // One pass from the top: the run beginning at a rank is that rank itself
+    // plus the run beginning one above, and runs start no higher than "K".
     int singles = 0;
     int pairs = 0;
     int triples = 0;
-    for (int s = highestRunRank; s >= lowestRank; --s) {
-        RankInfo& info = table[s];
+    for (int start = highestRunRank; start >= lowestRank; --start) {
+        RankInfo& info = table[start];
         const int count = flag(info);
         total += count;
         singles = count >= 1 ? singles + 1 : 0;
         pairs = count >= 2 ? pairs + 1 : 0;
         triples = count >= 3 ? triples + 1 : 0;
-        if (s <= lastRunStart) {
+        if (start <= lastRunStart) {
             info.singleRun = atLeast(singles, 5);
             info.pairRun = atLeast(pairs, 3);
             info.tripleRun = atLeast(triples, 2);

@@ -16,9 +16,9 @@ struct RankInfo {
     int tripleRun = 0;  // run of ranks holding >= 3 cards starting here; 0 when shorter than 2
 };
 
-// Eighteen entries indexed by rank; entries 3..17 are the faces, entry 0
+// One entry per rank slot, indexed by rank; entries 3..17 are the faces, entry 0
 // holds the total after analyseRanks, entries 1 and 2 stay empty.
-using RankTable = std::array<RankInfo, 18>;
+using RankTable = std::array<RankInfo, rankSlots>;
 
 // Resets every entry and counts the group by rank. A card whose text is no
 // face is skipped.

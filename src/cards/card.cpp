@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <utility>
 
-std::string_view faceOfRank(int rank) { return cardFaces[rank - lowestRank]; }
+std::string_view faceOfRank(int rank) {
+    assert(rank >= lowestRank && rank <= highestRank);
+    return cardFaces[rank - lowestRank];
+}
 
 bool operator==(const Card& a, const Card& b) { return a.face == b.face; }
 bool operator!=(const Card& a, const Card& b) { return !(a == b); }
@@ -37,8 +41,8 @@ void writeFaces(std::ostream& out, const std::vector<Card>& group) {
             out << card.face << ' ';
             continue;
         }
-        for (const char c : card.face) {
-            text[used++] = c;
+        for (const char letter : card.face) {
+            text[used++] = letter;
         }
         text[used++] = ' ';
     }
@@ -76,9 +80,9 @@ void sortCards(std::vector<Card>& group) {
 
 std::vector<Card> makeDeck() {
     std::vector<Card> deck;
-    deck.reserve(54);
-    for (int i = 0; i < 13; ++i) {
-        for (int copy = 0; copy < 4; ++copy) {
+    deck.reserve(deckSize);
+    for (int i = 0; i < plainFaceCount; ++i) {
+        for (int copy = 0; copy < copiesOfPlainFace; ++copy) {
             deck.emplace_back(std::string(cardFaces[i]));
         }
     }

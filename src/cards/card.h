@@ -20,6 +20,18 @@ inline constexpr int highestRank = 17;
 inline constexpr int highestPlainRank = 15;
 inline constexpr int lowJokerRank = 16;
 inline constexpr int highJokerRank = 17;
+// Entries of a table indexed by rank: 0 to 17, of which 3 to 17 are faces.
+inline constexpr int rankSlots = highestRank + 1;
+// A rank below every face, so that every rank beats it.
+inline constexpr int belowEveryRank = lowestRank - 1;
+// The longest sequence: every rank from "3" to "A", the two and the jokers
+// never belonging to one.
+inline constexpr int longestSequence = 12;
+
+// The deck: four cards of each of the thirteen faces "3" to "2", one of each joker.
+inline constexpr int plainFaceCount = 13;
+inline constexpr int copiesOfPlainFace = 4;
+inline constexpr int deckSize = plainFaceCount * copiesOfPlainFace + 2;
 
 // One card. Any text can be stored; only the fifteen face texts are cards of
 // the game, and the code that accepts typed texts keeps the others out.
@@ -30,7 +42,45 @@ struct Card {
 };
 
 // Position 0..14 of the text in cardFaces, or -1 for a text that is no face.
-// Inline: every sort, count and comparison of cards goes through it.
+inline int faceIndex(std::string_view text);
+
+// Strength 3..17 of a face text, or -1 for a text that is no face.
+inline int rankOf(std::string_view text);
+
+// Face text of a rank 3..17; any other rank is a programming error.
+std::string_view faceOfRank(int rank);
+
+bool operator==(const Card& a, const Card& b);
+bool operator!=(const Card& a, const Card& b);
+// Cards order by their place in cardFaces; texts that are no face come below "3".
+inline bool operator<(const Card& a, const Card& b) { return faceIndex(a.face) < faceIndex(b.face); }
+inline bool operator>(const Card& a, const Card& b) { return b < a; }
+
+// The order of every sorted group: true when a should stand before b.
+// A closure rather than a function, so that the sorts inline it.
+inline constexpr auto strongerFirst = [](const Card& a, const Card& b) { return a > b; };
+
+// The faces of a group separated by single blanks, as a person types them.
+std::string joinFaces(const std::vector<Card>& group);
+
+// Writes each card's face followed by one blank, as hands and plays are shown.
+void writeFaces(std::ostream& out, const std::vector<Card>& group);
+
+// Sorts a group strongest first.
+void sortCards(std::vector<Card>& group);
+
+// The 54 cards: four of each face "3" to "2", then "joker", then "JOKER".
+std::vector<Card> makeDeck();
+
+// Takes n >= 2 and returns a value 0..n-1.
+using IndexGenerator = std::function<int(int)>;
+
+// Shuffles in place, calling the generator with 2, 3, ..., n in that order.
+// A generator value out of range stops the program.
+void shuffleDeck(std::vector<Card>& group, const IndexGenerator& generator);
+
+// The lookups are inline: every sort, count and comparison of cards goes
+// through them.
 inline int faceIndex(std::string_view text) {
     // Every face is told apart by its length and first character, so one
     // switch finds the only candidate and one comparison confirms it.
@@ -77,40 +127,7 @@ inline int faceIndex(std::string_view text) {
     return first == face[0] ? candidate : -1;
 }
 
-// Strength 3..17 of a face text, or -1 for a text that is no face.
 inline int rankOf(std::string_view text) {
     const int index = faceIndex(text);
     return index < 0 ? -1 : index + lowestRank;
 }
-
-// Face text of a rank 3..17.
-std::string_view faceOfRank(int rank);
-
-bool operator==(const Card& a, const Card& b);
-bool operator!=(const Card& a, const Card& b);
-// Cards order by their place in cardFaces; texts that are no face come below "3".
-inline bool operator<(const Card& a, const Card& b) { return faceIndex(a.face) < faceIndex(b.face); }
-inline bool operator>(const Card& a, const Card& b) { return b < a; }
-
-// The order of every sorted group: true when a should stand before b.
-// A closure rather than a function, so that the sorts inline it.
-inline constexpr auto strongerFirst = [](const Card& a, const Card& b) { return a > b; };
-
-// The faces of a group separated by single blanks, as a person types them.
-std::string joinFaces(const std::vector<Card>& group);
-
-// Writes each card's face followed by one blank, as hands and plays are shown.
-void writeFaces(std::ostream& out, const std::vector<Card>& group);
-
-// Sorts a group strongest first.
-void sortCards(std::vector<Card>& group);
-
-// The 54 cards: four of each face "3" to "2", then "joker", then "JOKER".
-std::vector<Card> makeDeck();
-
-// Takes n >= 2 and returns a value 0..n-1.
-using IndexGenerator = std::function<int(int)>;
-
-// Shuffles in place, calling the generator with 2, 3, ..., n in that order.
-// A generator value out of range stops the program.
-void shuffleDeck(std::vector<Card>& group, const IndexGenerator& generator);

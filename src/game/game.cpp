@@ -11,15 +11,15 @@ Game::Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator
 void Game::run() {
     std::vector<Card> deck = makeDeck();
     shuffleDeck(deck, generator);
-    for (int i = 0; i <= 50; ++i) {
-        players[i % 3]->takeCard(deck[i]);
+    for (int i = 0; i < cardsDealtRoundRobin; ++i) {
+        players[i % playerCount]->takeCard(deck[i]);
     }
-    const int landlord = generator(3);
-    for (int i = 51; i <= 53; ++i) {
+    const int landlord = generator(playerCount);
+    for (int i = cardsDealtRoundRobin; i < deckSize; ++i) {
         players[landlord]->takeCard(deck[i]);
     }
-    for (int k = 0; k < 3; ++k) {
-        players[k]->setSeat((k + 3 - landlord) % 3);
+    for (int k = 0; k < playerCount; ++k) {
+        players[k]->setSeat((k + playerCount - landlord) % playerCount);
     }
     out << players[landlord]->getName() << " is the landlord." << std::endl;
     if (!out) {
@@ -39,7 +39,7 @@ void Game::run() {
         if (!out) {
             return;
         }
-        const int seat = (current + 3 - landlord) % 3;
+        const int seat = (current + playerCount - landlord) % playerCount;
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
         players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
@@ -48,7 +48,7 @@ void Game::run() {
             out << (current == landlord ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }
-        current = (current + 1) % 3;
+        current = (current + 1) % playerCount;
     }
 }
 

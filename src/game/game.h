@@ -6,6 +6,12 @@
 #include "cards/card.h"
 #include "players/kav_player.h"
 
+// The deal: the first 51 cards of the deck go round the table one at a time,
+// 17 to each player; the landlord takes the 3 left over.
+inline constexpr int playerCount = 3;
+inline constexpr int leftoverCards = 3;
+inline constexpr int cardsDealtRoundRobin = deckSize - leftoverCards;
+
 // rand() % n, for n > 0.
 int randomIndex(int n);
 
@@ -25,7 +31,7 @@ public:
     void printPlay(std::vector<Card> group);
 
 private:
-    KavPlayer* players[3];
+    KavPlayer* players[playerCount];
     IndexGenerator generator;
     std::ostream& out;
 };

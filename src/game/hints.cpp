@@ -1,6 +1,8 @@
 #include "game/hints.h"
 
+#include <array>
 #include <cctype>
+#include <cstddef>
 
 #include "analysis/classify_pattern.h"
 
@@ -14,94 +16,66 @@ CardPattern patternOfGroup(const std::vector<Card>& group) {
     return classifyPattern(table);
 }
 
-// "with one", "with a pair" ...: the kickers a kind carries, or nothing.
-const char* kickerWords(PatternType type) {
-    switch (type) {
-        case PatternType::TripleWithOne:
-            return " with one";
-        case PatternType::TripleWithPair:
-            return " with a pair";
-        case PatternType::FourWithTwo:
-            return " with two";
-        case PatternType::FourWithTwoPairs:
-            return " with two pairs";
-        case PatternType::AirplaneWithOnes:
-            return " with singles";
-        case PatternType::AirplaneWithPairs:
-            return " with pairs";
-        default:
-            return "";
-    }
-}
+// Each kind in words: what it is, and the kickers it carries; in the order of PatternType.
+struct KindWords {
+    const char* kind;
+    const char* kickers;
+};
+constexpr std::array<KindWords, patternTypeCount> kindWords{{
+    {"pass", ""},
+    {"single", ""},
+    {"pair", ""},
+    {"triple", ""},
+    {"triple", " with one"},
+    {"triple", " with a pair"},
+    {"straight", ""},
+    {"pair straight", ""},
+    {"four", " with two"},
+    {"four", " with two pairs"},
+    {"airplane", ""},
+    {"airplane", " with singles"},
+    {"airplane", " with pairs"},
+    {"bomb", ""},
+    {"rocket", ""},
+    {"no combination", ""},
+}};
 
-const char* kindWord(PatternType type) {
-    switch (type) {
-        case PatternType::Single:
-            return "single";
-        case PatternType::Pair:
-            return "pair";
-        case PatternType::Triple:
-        case PatternType::TripleWithOne:
-        case PatternType::TripleWithPair:
-            return "triple";
-        case PatternType::Straight:
-            return "straight";
-        case PatternType::PairStraight:
-            return "pair straight";
-        case PatternType::FourWithTwo:
-        case PatternType::FourWithTwoPairs:
-            return "four";
-        case PatternType::Airplane:
-        case PatternType::AirplaneWithOnes:
-        case PatternType::AirplaneWithPairs:
-            return "airplane";
-        case PatternType::Bomb:
-            return "bomb";
-        case PatternType::Rocket:
-            return "rocket";
-        default:
-            return "pass";
-    }
-}
-
-// The face that a word means when case is ignored, or nothing.
-std::string_view faceIgnoringCase(const std::string& word) {
-    for (const std::string_view face : cardFaces) {
-        if (face.size() != word.size()) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t i = 0; i < face.size() && same; ++i) {
-            same =
-                std::tolower(static_cast<unsigned char>(face[i])) == std::tolower(static_cast<unsigned char>(word[i]));
-        }
-        // "joker" and "JOKER" differ only in case: say so rather than guess.
-        if (same && face != "joker" && face != "JOKER") {
-            return face;
-        }
-    }
-    return {};
-}
+const char* kindWord(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kind; }
+const char* kickerWords(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kickers; }
 
 // A typed word as it may be shown on a terminal: control bytes, which could
 // drive the terminal, become '?', and a long word is cut.
 std::string printable(const std::string& word) {
     std::string shown = word.substr(0, 12);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (char& letter : shown) {
+        const auto byte = static_cast<unsigned char>(letter);
         if (byte < 0x20 || byte == 0x7f) {
-            c = '?';
+            letter = '?';
         }
     }
     return word.size() > shown.size() ? shown + "..." : shown;
 }
 
-bool isJokerInAnyCase(const std::string& word) {
-    std::string lower = word;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string lowered(std::string_view word) {
+    std::string lower(word);
+    for (char& letter : lower) {
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     }
-    return lower == "joker";
+    return lower;
+}
+
+bool isJokerInAnyCase(const std::string& word) { return lowered(word) == "joker"; }
+
+// The face that a word means when case is ignored, or nothing. "joker" and
+// "JOKER" differ only in case, so neither is guessed.
+std::string_view faceIgnoringCase(const std::string& word) {
+    const std::string lower = lowered(word);
+    for (const std::string_view face : cardFaces) {
+        if (face != "joker" && face != "JOKER" && lowered(face) == lower) {
+            return face;
+        }
+    }
+    return {};
 }
 
 std::string explainNotHeld(const KavPlayer& human, const std::vector<Card>& typed) {

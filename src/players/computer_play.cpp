@@ -7,37 +7,26 @@
 
 namespace {
 
-// A target that every rank beats: the lowest rank is 3.
-constexpr int belowEveryRank = 2;
-// The longest length any try of a sequence asks for.
-constexpr int longestTry = 12;
-
 bool acceptableLead(PatternType type) {
     return type != PatternType::Bomb && type != PatternType::Rocket && type != PatternType::None;
 }
 
-// The leading tries, most elaborate kind first. A sequence kind is tried from
-// the longest length down to its shortest; a kind whose length plays no part
-// is tried once.
-struct LeadTry {
-    PatternType kind;
-    int shortest;  // 0 for a kind whose length plays no part
-};
-
-constexpr LeadTry leadTries[] = {
-    {PatternType::AirplaneWithPairs, 2},
-    {PatternType::AirplaneWithOnes, 2},
-    {PatternType::Airplane, 2},
-    {PatternType::FourWithTwoPairs, 0},
-    {PatternType::FourWithTwo, 0},
-    {PatternType::PairStraight, 3},
-    {PatternType::Straight, 5},
-    {PatternType::TripleWithPair, 0},
-    {PatternType::TripleWithOne, 0},
-    {PatternType::Triple, 0},
-    {PatternType::Pair, 0},
-    {PatternType::Single, 0},
-};
+// The shortest length a leading try asks for: a kind whose length plays no
+// part is tried once, as length 0.
+int shortestTry(PatternType kind) {
+    switch (kind) {
+        case PatternType::Straight:
+            return 5;
+        case PatternType::PairStraight:
+            return 3;
+        case PatternType::Airplane:
+        case PatternType::AirplaneWithOnes:
+        case PatternType::AirplaneWithPairs:
+            return 2;
+        default:
+            return 0;
+    }
+}
 
 // The longest run that a sequence of the kind could be made of: a try any
 // longer finds no main part and can only fall back to a bomb or the rocket.
@@ -54,10 +43,7 @@ int longestRun(const RankTable& hand, PatternType kind) {
 }
 
 CardPattern tryLead(const RankTable& hand, PatternType kind, int length) {
-    CardPattern target;
-    target.mainRank = belowEveryRank;
-    target.type = kind;
-    target.length = length;
+    const CardPattern target = CardPattern::of(kind, belowEveryRank, length);
     RankTable copy = hand;  // the search lowers the counts of what it takes
     return findBeatingPatternAnalysed(copy, target);
 }
@@ -66,21 +52,22 @@ CardPattern tryLead(const RankTable& hand, PatternType kind, int length) {
 // first, that is neither a bomb nor the rocket; failing every kind, the
 // lowest bomb, else the rocket, else nothing.
 CardPattern chooseLead(const RankTable& hand) {
-    for (const LeadTry& lead : leadTries) {
-        const int longest = lead.shortest == 0 ? 0 : std::min(longestTry, longestRun(hand, lead.kind));
-        for (int length = longest; length >= lead.shortest; --length) {
-            const CardPattern found = tryLead(hand, lead.kind, length);
+    // Every kind from the most elaborate down to the single.
+    for (int kindNumber = static_cast<int>(PatternType::AirplaneWithPairs);
+         kindNumber >= static_cast<int>(PatternType::Single); --kindNumber) {
+        const auto kind = static_cast<PatternType>(kindNumber);
+        const int shortest = shortestTry(kind);
+        const int longest = shortest == 0 ? 0 : std::min(longestSequence, longestRun(hand, kind));
+        for (int length = longest; length >= shortest; --length) {
+            const CardPattern found = tryLead(hand, kind, length);
             if (acceptableLead(found.type)) {
                 return found;
             }
         }
     }
     // What every failed try falls back to.
-    CardPattern anyBomb;
-    anyBomb.type = PatternType::Bomb;
-    anyBomb.mainRank = belowEveryRank;
     RankTable copy = hand;
-    return findBeatingPatternAnalysed(copy, anyBomb);
+    return findBeatingPatternAnalysed(copy, CardPattern::of(PatternType::Bomb, belowEveryRank));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ bool KavPlayer::holdsAll(const std::vector<Card>& group) const {
     if (group.empty()) {
         return true;
     }
-    int out[18] = {};
-    int possess[18] = {};
+    int out[rankSlots] = {};
+    int possess[rankSlots] = {};
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         if (rank < 0) {
@@ -58,7 +58,7 @@ bool KavPlayer::holdsAll(const std::vector<Card>& group) const {
             ++possess[rank];
         }
     }
-    for (int r = 0; r < 18; ++r) {
+    for (int r = 0; r < rankSlots; ++r) {
         if (possess[r] < out[r]) {
             return false;
         }

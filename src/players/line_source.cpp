@@ -84,13 +84,15 @@ LineSource& standardInput() {
 namespace {
 
 // The blanks that separate words, as the C locale's isspace has them.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char letter) {
+    return letter == ' ' || letter == '\t' || letter == '\n' || letter == '\v' || letter == '\f' || letter == '\r';
+}
 
 }  // namespace
 
 void TypedWords::take(std::string_view piece) {
-    for (const char c : piece) {
-        if (isBlank(c)) {
+    for (const char letter : piece) {
+        if (isBlank(letter)) {
             inWord = false;
             continue;
         }
@@ -107,7 +109,7 @@ void TypedWords::take(std::string_view piece) {
         }
         std::size_t& length = lengths[count - 1];
         if (length < longestWord) {
-            words[count - 1][length++] = c;
+            words[count - 1][length++] = letter;
         }
     }
 }

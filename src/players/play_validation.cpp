@@ -1,17 +1,14 @@
+#include <array>
+#include <cstddef>
+
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
 
 std::string_view verdictReason(PlayVerdict verdict) {
-    switch (verdict) {
-        case PlayVerdict::NotHeld:
-            return "NOT CONTAIN";
-        case PlayVerdict::WrongType:
-            return "WRONG TYPE";
-        case PlayVerdict::NotBigEnough:
-            return "Not Same TYPE OR Not BIG Enough";
-        default:
-            return {};
-    }
+    // In the order of PlayVerdict; an accepted play and a pass while leading have no reason line.
+    constexpr std::array<std::string_view, 5> reasons{"", "NOT CONTAIN", "WRONG TYPE",
+                                                      "Not Same TYPE OR Not BIG Enough", ""};
+    return reasons[static_cast<std::size_t>(verdict)];
 }
 
 PlayVerdict KavPlayer::judgePlay(const std::vector<Card>& group) const {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
+#include "support/notation.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ TEST(FindBeatingPattern, AnswersEachKindWithTheLowestThatBeatsIt) {
         {"3 4 5 6 7 8 9 10 J Q K A 5 5 5", "10 J Q K A", T::Bomb, 5, -1, "5 5 5 5"},
         {"6 6 7 7 8 8 9 9", "3 3 4 4 5 5", T::PairStraight, 6, 3, "6 6 7 7 8 8"},
         {"8 8 8 9 9 9 10 10 10", "3 3 3 4 4 4", T::Airplane, 8, 2, "8 8 8 9 9 9"},
+        // The kicker rules K1 to K6 are those written in beating_search.h.
         // K1: one card, never a joker, a pair or a four; another triple may be split.
         {"7 7 7 7 3 3", "5 5 5 3", T::TripleWithOne, 7, -1, "7 7 7 7"},
         {"7 7 7 9 9 9", "5 5 5 3", T::TripleWithOne, 7, -1, "7 7 7 9"},

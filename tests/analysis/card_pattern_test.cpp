@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/notation.h"
 #include "analysis/classify_pattern.h"
+#include "support/notation.h"
 
 namespace {
 
@@ -101,4 +101,29 @@ TEST(CardPattern, BeatsAppliesItsRulesInOrder) {
     for (const Case& c : cases) {
         EXPECT_EQ(patternOf(c.a).beats(patternOf(c.b)), c.beats) << "[" << c.a << "] over [" << c.b << "]";
     }
+}
+
+TEST(CardPattern, FactoriesAndNamesOfTheKinds) {
+    const CardPattern bomb = CardPattern::bomb(9);
+    EXPECT_EQ(bomb.type, PatternType::Bomb);
+    EXPECT_EQ(bomb.mainRank, 9);
+    EXPECT_EQ(bomb.length, -1);
+    EXPECT_EQ(slotText(bomb), "9 9 9 9");
+    const CardPattern rocket = CardPattern::rocket();
+    EXPECT_EQ(rocket.type, PatternType::Rocket);
+    EXPECT_EQ(slotText(rocket), "joker JOKER");
+    EXPECT_TRUE(rocket.beats(bomb));
+    EXPECT_FALSE(bomb.beats(rocket));
+
+    EXPECT_EQ(patternTypeCount, 16);
+    EXPECT_EQ(patternTypeName(PatternType::None), "None");
+    EXPECT_EQ(patternTypeName(PatternType::AirplaneWithOnes), "AirplaneWithOnes");
+    EXPECT_EQ(patternTypeName(PatternType::Invalid), "Invalid");
+    EXPECT_EQ(patternTypeName(static_cast<PatternType>(patternTypeCount)), "?");
+}
+
+TEST(CardPatternDeathTest, ASlotOutsideThePatternIsAProgrammingError) {
+    const CardPattern pattern;
+    EXPECT_DEBUG_DEATH(static_cast<void>(pattern.rankAt(CardPattern::slotCount)), "slot");
+    EXPECT_DEBUG_DEATH(static_cast<void>(faceOfRank(belowEveryRank)), "rank");
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "../support/notation.h"
 #include "analysis/classify_pattern.h"
+#include "support/notation.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "../support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
+#include "support/notation.h"
 
 namespace {
 long allocations = 0;
@@ -28,12 +28,8 @@ TEST(Analysis, AllocatesNothingOnAFullHand) {
     const std::vector<Card> hand = cardsOf("JOKER joker 2 2 A A A K Q J 10 10 9 9 9 9 8 7 5 3");
     const std::vector<Card> play = cardsOf("3 3 3 4 4 4 5 5 5 6 6 6 8 8 9 9 10 10 J J");
     std::vector<CardPattern> targets;
-    for (int kind = 0; kind <= 15; ++kind) {
-        CardPattern target;
-        target.type = static_cast<PatternType>(kind);
-        target.mainRank = 2;
-        target.length = 5;
-        targets.push_back(target);
+    for (int kind = 0; kind < patternTypeCount; ++kind) {
+        targets.push_back(CardPattern::of(static_cast<PatternType>(kind), belowEveryRank, 5));
     }
     const long before = allocations;
     RankTable* shared = KavPlayer::tallyCards(hand);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/notation.h"
 #include "analysis/pattern_to_cards.h"
+#include "support/notation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/notation.h"
 #include "analysis/rank_table.h"
+#include "support/notation.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../support/notation.h"
 #include "cards/card.h"
+#include "support/notation.h"
 
 TEST(CardOrder, RankOfEveryFaceAndOfTextsThatAreNoFace) {
     const std::vector<std::pair<std::string, int>> cases = {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../support/program_run.h"
+#include "support/program_run.h"
 
 namespace {
 

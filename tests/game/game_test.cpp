@@ -3,8 +3,8 @@
 #include <deque>
 #include <sstream>
 
-#include "../support/notation.h"
 #include "game/game.h"
+#include "support/notation.h"
 
 namespace {
 

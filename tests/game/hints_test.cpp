@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "../support/notation.h"
+#include "support/notation.h"
 
 TEST(Hints, NameEachKindInWords) {
     const std::pair<const char*, const char*> cases[] = {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "../support/program_run.h"
+#include "support/program_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CLIMB_UNDER_ASAN 1

@@ -8,17 +8,17 @@
 #include <random>
 #include <sstream>
 
-#include "../support/notation.h"
 #include "analysis/classify_pattern.h"
 #include "game/game.h"
 #include "players/kav_human_player.h"
+#include "support/notation.h"
 
 namespace {
 
 constexpr int turnLimit = 400;
 
-std::array<int, 18> faceCounts(const std::vector<Card>& group) {
-    std::array<int, 18> counts{};
+std::array<int, rankSlots> faceCounts(const std::vector<Card>& group) {
+    std::array<int, rankSlots> counts{};
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         ++counts[rank < 0 ? 0 : rank];

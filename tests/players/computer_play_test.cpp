@@ -4,10 +4,10 @@
 #include <random>
 #include <sstream>
 
-#include "../support/notation.h"
 #include "analysis/beating_search.h"
 #include "analysis/pattern_to_cards.h"
 #include "players/kav_player.h"
+#include "support/notation.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::vector<Card> leadTheLongWay(const std::vector<Card>& hand) {
     RankTable table;
     countCards(table, hand);
     CardPattern target;
-    target.mainRank = 2;
+    target.mainRank = belowEveryRank;
     CardPattern answer;
     int shortest = 2;
     for (int kind = static_cast<int>(PatternType::AirplaneWithPairs); kind >= static_cast<int>(PatternType::Single);
@@ -77,7 +77,7 @@ std::vector<Card> leadTheLongWay(const std::vector<Card>& hand) {
                    : target.type == PatternType::PairStraight ? 3
                    : isSequenceKind(target.type)              ? 2
                                                               : shortest;
-        for (int length = 12; length >= shortest; --length) {
+        for (int length = longestSequence; length >= shortest; --length) {
             target.length = length;
             RankTable copy = table;
             answer = findBeatingPattern(copy, target);

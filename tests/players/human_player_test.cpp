@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <sstream>
 
-#include "../support/notation.h"
 #include "players/kav_human_player.h"
+#include "support/notation.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "../support/notation.h"
 #include "players/kav_player.h"
+#include "support/notation.h"
 
 namespace {
 

@@ -51,23 +51,4 @@ inline std::string slotText(const CardPattern& pattern) {
     return text;
 }
 
-inline std::ostream& operator<<(std::ostream& out, PatternType type) {
-    static const char* const names[] = {"None",
-                                        "Single",
-                                        "Pair",
-                                        "Triple",
-                                        "TripleWithOne",
-                                        "TripleWithPair",
-                                        "Straight",
-                                        "PairStraight",
-                                        "FourWithTwo",
-                                        "FourWithTwoPairs",
-                                        "Airplane",
-                                        "AirplaneWithOnes",
-                                        "AirplaneWithPairs",
-                                        "Bomb",
-                                        "Rocket",
-                                        "Invalid"};
-    const int value = static_cast<int>(type);
-    return value >= 0 && value <= 15 ? out << names[value] : out << "PatternType(" << value << ")";
-}
+inline std::ostream& operator<<(std::ostream& out, PatternType type) { return out << patternTypeName(type); }
