@@ -3,6 +3,7 @@
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "analysis/pattern_to_cards.h"
+#include "players/computer_play.h"
 #include "players/kav_player.h"
 
 namespace {
@@ -72,17 +73,20 @@ CardPattern chooseLead(const RankTable& hand) {
 
 }  // namespace
 
+CardPattern greedyChoice(const RankTable& hand, bool leading, const CardPattern& onTable) {
+    if (leading) {
+        return chooseLead(hand);
+    }
+    RankTable copy = hand;
+    return findBeatingPatternAnalysed(copy, onTable);
+}
+
 std::vector<Card> KavPlayer::play() {
     RankTable table;
     countCards(table, hand);
     analyseRanks(table);
-    CardPattern chosen;
-    if (leads()) {
-        chosen = chooseLead(table);
-    } else {
-        const CardPattern target = classifyPattern(*tallyCards(lastPlay));
-        chosen = findBeatingPatternAnalysed(table, target);
-    }
+    const CardPattern chosen = leads() ? greedyChoice(table, true, CardPattern{})
+                                       : greedyChoice(table, false, classifyPattern(*tallyCards(lastPlay)));
     std::vector<Card> cards = patternToCards(chosen);
     removeCards(cards);
     return cards;
