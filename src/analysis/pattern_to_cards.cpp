@@ -3,7 +3,8 @@
 #include <array>
 
 std::vector<Card> patternToCards(CardPattern pattern) {
-    static std::vector<Card> working;
+    // One working group for the whole run, per thread: the arena plays deals side by side.
+    thread_local std::vector<Card> working;
     working.clear();
     if (pattern.type == PatternType::None) {
         return working;

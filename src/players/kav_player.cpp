@@ -92,7 +92,8 @@ void KavPlayer::removeCards(std::vector<Card> group) {
 }
 
 RankTable* KavPlayer::tallyCards(const std::vector<Card>& group) {
-    static RankTable shared;
+    // One table shared by every caller, per thread: the arena plays deals side by side.
+    thread_local RankTable shared;
     countCards(shared, group);
     return &shared;
 }

@@ -1,0 +1,109 @@
+#include "game/arena.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "game/game.h"
+
+namespace {
+
+// Times each decision of a strong player.
+class TimedPlayer : public StrongPlayer {
+public:
+    TimedPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer,
+                std::vector<double>& times)
+        : StrongPlayer(std::move(name), out, settings, asLandlord, asFarmer), times(times) {}
+
+    std::vector<Card> play() override {
+        if (!thinks()) {
+            return StrongPlayer::play();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<Card> cards = StrongPlayer::play();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        times.push_back(spent.count());
+        return cards;
+    }
+
+private:
+    std::vector<double>& times;
+};
+
+}  // namespace
+
+DealGenerator::DealGenerator(std::uint32_t seed) { initstate_r(seed, state.data(), state.size(), &data); }
+
+int DealGenerator::operator()(int n) {
+    std::int32_t value = 0;
+    random_r(&data, &value);
+    return value % n;
+}
+
+bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vector<double>& moveMilliseconds) {
+    std::ostringstream table;
+    const StrongSettings strong{deal, settings.playouts};
+    const bool landlordStrong = settings.landlord == Strategy::Strong;
+    const bool farmersStrong = settings.farmers == Strategy::Strong;
+    TimedPlayer alice("Alice", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
+    TimedPlayer bob("Bob", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
+    TimedPlayer cy("Cy", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
+    DealGenerator generator(deal);
+    Game game(
+        &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
+    game.run();
+    for (const KavPlayer* player : {&alice, &bob, &cy}) {
+        if (player->hasNoCards()) {
+            return player->getSeat() == 0;
+        }
+    }
+    return false;
+}
+
+ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress) {
+    ArenaResult result;
+    result.deals = settings.deals;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<int> landlordWins{0};
+    std::mutex joined;
+    const auto start = std::chrono::steady_clock::now();
+    const auto work = [&] {
+        std::vector<double> times;
+        for (int i = next++; i < settings.deals; i = next++) {
+            landlordWins += playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, times) ? 1 : 0;
+            ++done;
+        }
+        const std::lock_guard<std::mutex> lock(joined);
+        result.moveMilliseconds.insert(result.moveMilliseconds.end(), times.begin(), times.end());
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::max(1, settings.threads); ++t) {
+        workers.emplace_back(work);
+    }
+    std::thread reporter;
+    std::atomic<bool> finished{false};
+    if (progress) {
+        reporter = std::thread([&] {
+            while (!finished) {
+                progress(done);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    finished = true;
+    if (reporter.joinable()) {
+        reporter.join();
+        progress(done);
+    }
+    result.landlordWins = landlordWins;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "players/strong_player.h"
+
+// Which strategy a side plays in the arena.
+enum class Strategy { Greedy, Strong };
+
+struct ArenaSettings {
+    int deals = 1000;
+    std::uint32_t firstDeal = 1;  // deal numbers firstDeal, firstDeal + 1, ...
+    Strategy landlord = Strategy::Greedy;
+    Strategy farmers = Strategy::Greedy;
+    int playouts = StrongSettings::defaultPlayouts;
+    int threads = 2;
+};
+
+struct ArenaResult {
+    int deals = 0;
+    int landlordWins = 0;
+    double seconds = 0;
+    std::vector<double> moveMilliseconds;  // every strong decision
+};
+
+// The C library's generator with a state of its own, so that deals can be
+// played side by side: seeded like srand, it gives the numbers that rand
+// then gives, and n-ary choices as randomIndex makes them.
+class DealGenerator {
+public:
+    explicit DealGenerator(std::uint32_t seed);
+    int operator()(int n);
+
+private:
+    std::array<char, 128> state{};
+    random_data data{};
+};
+
+// Plays the deals among three computer players, each deal exactly as the game
+// deals it (the C library's generator seeded with the deal number, the same
+// shuffle and landlord draw), on `threads` threads. `progress` is told how
+// many deals are done, now and then.
+ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress = {});
+
+// Plays one deal with the given strategies; true when the landlord wins. The
+// time of each strong decision is added to `moveMilliseconds`.
+bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vector<double>& moveMilliseconds);
