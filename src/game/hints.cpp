@@ -162,7 +162,21 @@ std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& type
     }
 }
 
-Hints::Hints(std::array<const KavPlayer*, 3> players, std::ostream& out) : players(players), out(out) {}
+Hints::Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong)
+    : players(players), out(out), strong(strong) {}
+
+void Hints::observed(int seat, const std::vector<Card>& group) { record.add(seat, group); }
+
+std::vector<Card> Hints::suggestion(const KavPlayer& human) {
+    if (strong != nullptr) {
+        return cardsOf(strongChoice(viewOf(human, record, turns++), *strong));
+    }
+    // The computer's own choice from this hand; a copy plays it, so nothing changes.
+    KavPlayer twin = human;
+    std::vector<Card> cards = twin.play();
+    sortCards(cards);
+    return cards;
+}
 
 const KavPlayer* Hints::playerAtSeat(int seat) const {
     for (const KavPlayer* player : players) {
@@ -197,11 +211,7 @@ void Hints::turnBegins(const KavPlayer& human) {
         line +=
             "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " + describePattern(onTable);
     }
-    // The computer's own choice from this hand; a copy plays it, so nothing changes.
-    KavPlayer twin = human;
-    const std::vector<Card> suggestion = twin.play();
-    std::vector<Card> shown = suggestion;
-    sortCards(shown);
+    const std::vector<Card> shown = suggestion(human);
     out << line << '\n' << "suggested: " << (shown.empty() ? "pass" : joinFaces(shown)) << std::endl;
 }
 

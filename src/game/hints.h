@@ -8,6 +8,7 @@
 #include "analysis/card_pattern.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
+#include "players/strong_player.h"
 
 // A combination named in words: "pair of 9", "straight of 5 from 8", "rocket".
 std::string describePattern(const CardPattern& pattern);
@@ -19,9 +20,11 @@ std::string describePattern(const CardPattern& pattern);
 // the person's side won.
 class Hints : public TurnAdvisor {
 public:
-    // The three players of the deal, the person among them.
-    Hints(std::array<const KavPlayer*, 3> players, std::ostream& out);
+    // The three players of the deal, the person among them. The suggestion
+    // is the strong strategy's when `strong` is given, else the greedy one's.
+    Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong = nullptr);
 
+    void observed(int seat, const std::vector<Card>& group) override;
     void turnBegins(const KavPlayer& human) override;
     void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) override;
     // "You win." or "You lose.", once the deal has been played to its end.
@@ -30,8 +33,13 @@ public:
 private:
     const KavPlayer* playerAtSeat(int seat) const;
 
+    std::vector<Card> suggestion(const KavPlayer& human);
+
     std::array<const KavPlayer*, 3> players;
     std::ostream& out;
+    const StrongSettings* strong;
+    PlayRecord record;
+    int turns = 0;
 };
 
 // What to do in words about a refused group; the rules check's own reason

@@ -67,14 +67,22 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         return inputFailed(input);
     }
     std::srand(options.seed);
-    KavPlayer p1("Alice", out);
-    KavPlayer p2("Bob", out);
+    const StrongSettings strong{options.seed, options.think};
+    std::unique_ptr<KavPlayer> p1;
+    std::unique_ptr<KavPlayer> p2;
+    if (options.strongOpponents) {
+        p1 = std::make_unique<StrongPlayer>("Alice", out, strong);
+        p2 = std::make_unique<StrongPlayer>("Bob", out, strong);
+    } else {
+        p1 = std::make_unique<KavPlayer>("Alice", out);
+        p2 = std::make_unique<KavPlayer>("Bob", out);
+    }
     KavHumanPlayer p3(name, input, out);
-    Hints hints({&p1, &p2, &p3}, std::cerr);
+    Hints hints({p1.get(), p2.get(), &p3}, std::cerr, options.strongOpponents ? &strong : nullptr);
     if (options.hints) {
         p3.setAdvisor(&hints);
     }
-    Game g(&p1, &p2, &p3, randomIndex, out);
+    Game g(p1.get(), p2.get(), &p3, randomIndex, out);
     g.run();
     out.flush();
     if (!out) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+static_assert(StrongSettings::defaultPlayouts == 1200, "the usage text names the default of --think");
 constexpr const char* usageText =
     "Usage: climb [OPTION]...\n"
     "Play one deal of a three-player climbing card game against Alice and Bob.\n"
@@ -23,6 +24,8 @@ constexpr const char* usageText =
     "  -r, --random     play a random deal and print its number to standard error\n"
     "      --hints      before each of your turns, say what is on the table and\n"
     "                   suggest a play; explain every refusal (on standard error)\n"
+    "      --opponent=KIND  Alice and Bob play greedy (the default) or strong\n"
+    "      --think=N    playouts per decision of the strong strategy (default 1200)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n"
     "\n"
@@ -37,6 +40,8 @@ char programName[] = "climb";
 
 // Options without a short form get values outside the characters.
 constexpr int hintsOption = 256;
+constexpr int opponentOption = 257;
+constexpr int thinkOption = 258;
 
 int usageError(std::ostream& err) {
     err << "Try 'climb --help' for more information.\n";
@@ -58,9 +63,14 @@ std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
 
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
     static const option longOptions[] = {
-        {"seed", required_argument, nullptr, 's'},    {"random", no_argument, nullptr, 'r'},
-        {"hints", no_argument, nullptr, hintsOption}, {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+        {"seed", required_argument, nullptr, 's'},
+        {"random", no_argument, nullptr, 'r'},
+        {"hints", no_argument, nullptr, hintsOption},
+        {"opponent", required_argument, nullptr, opponentOption},
+        {"think", required_argument, nullptr, thinkOption},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
     };
     if (argc <= 1) {
         return {};  // the plain run: the parser need not even start
@@ -97,6 +107,26 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
             case hintsOption:
                 parsed.options.hints = true;
                 break;
+            case opponentOption: {
+                const std::string_view kind = optarg;
+                if (kind != "greedy" && kind != "strong") {
+                    err << "climb: invalid opponent '" << optarg << "' (greedy or strong)\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                parsed.options.strongOpponents = kind == "strong";
+                break;
+            }
+            case thinkOption: {
+                const std::optional<std::uint32_t> think = parseDealNumber(optarg);
+                if (!think || *think < 1 || *think > static_cast<std::uint32_t>(mostThink)) {
+                    err << "climb: invalid number of playouts '" << optarg << "' (1 to " << mostThink << ")\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                parsed.options.think = static_cast<int>(*think);
+                break;
+            }
             case 'h':
                 out << usageText;
                 parsed.exitStatus = exitPlayed;

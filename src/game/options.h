@@ -5,8 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "players/strong_player.h"
+
 // The deal that `climb` plays when no deal is asked for.
 inline constexpr std::uint32_t defaultSeed = 3267;
+
+// The most playouts per decision that --think takes.
+inline constexpr int mostThink = 1000000;
 
 // What the command line asks for.
 struct Options {
@@ -15,6 +20,10 @@ struct Options {
     bool randomDeal = false;
     // Help for the person's turns, written to standard error.
     bool hints = false;
+    // Alice and Bob play the strong strategy instead of the greedy one.
+    bool strongOpponents = false;
+    // Playouts per decision of the strong strategy.
+    int think = StrongSettings::defaultPlayouts;
 };
 
 // Exit statuses of the program.

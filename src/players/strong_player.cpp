@@ -219,15 +219,17 @@ RankCounts strongChoice(const TableView& view, const StrongSettings& settings, S
         alive[i] = i;
     }
     std::vector<Tally> tallies(candidates.size());
+    // Successive halving: as many rounds as it takes to halve the candidates
+    // down to one, the playouts left spread evenly over the rounds left.
     int rounds = 1;
     while ((std::size_t{1} << static_cast<unsigned>(rounds)) < candidates.size()) {
         ++rounds;
     }
-    const int perRound = std::max(1, settings.playouts / rounds);
     std::size_t nextDeal = 0;
     int playouts = 0;
-    while (true) {
-        const int each = std::max(1, perRound / static_cast<int>(alive.size()));
+    for (int round = 0; round < rounds && alive.size() > 1; ++round) {
+        const int budget = (settings.playouts - playouts) / (rounds - round);
+        const int each = std::max(1, budget / static_cast<int>(alive.size()));
         for (int k = 0; k < each; ++k, ++nextDeal) {
             const std::array<RankCounts, 3>& hands = dealer.deal(nextDeal);
             for (const std::size_t c : alive) {
@@ -244,9 +246,6 @@ RankCounts strongChoice(const TableView& view, const StrongSettings& settings, S
                 ++tallies[c].plays;
                 ++playouts;
             }
-        }
-        if (alive.size() == 1 || playouts >= settings.playouts) {
-            break;
         }
         // The better half goes on; ties keep the earlier candidate.
         std::stable_sort(alive.begin(), alive.end(),

@@ -57,6 +57,11 @@ TEST(CommandLine, EachFormOfEachOptionGivesItsStatusAndMessage) {
         {{"--", "--seed=7"}, 2, "climb: extra operand '--seed=7'\n" + tryHelp, false},
         {{"--random", "--seed", "7"}, 2, "climb: --random and --seed cannot be used together\n" + tryHelp, false},
         {{"-s", "7", "-r"}, 2, "climb: --random and --seed cannot be used together\n" + tryHelp, false},
+        {{"--opponent", "strong"}, 1, dealEnds, true},
+        {{"--opponent=greedy", "--think=5"}, 1, dealEnds, true},
+        {{"--opponent", "clever"}, 2, "climb: invalid opponent 'clever' (greedy or strong)\n" + tryHelp, false},
+        {{"--think", "0"}, 2, "climb: invalid number of playouts '0' (1 to 1000000)\n" + tryHelp, false},
+        {{"--think=1000001"}, 2, "climb: invalid number of playouts '1000001' (1 to 1000000)\n" + tryHelp, false},
         {{"--help"}, 0, "", false},
         {{"-h", "--bogus"}, 0, "", false},
         {{"--version"}, 0, "", false},
@@ -137,4 +142,20 @@ TEST(CommandLine, HintsGoToStandardErrorAndChangeNothingElse) {
     const ProgramRun won = climb({"--hints", "--seed=7"}, readFile(transcripts + "/seed_7.in"));
     EXPECT_EQ(won.out, readFile(transcripts + "/seed_7.out"));
     EXPECT_EQ(won.err.substr(won.err.size() - 9), "You win.\n");
+}
+
+TEST(CommandLine, StrongOpponentsPlayTheSameDealTheSameWayEachTime) {
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    const ProgramRun greedy = climb({}, fullDeal);
+    const ProgramRun strong = climb({"--opponent", "strong"}, fullDeal);
+    const ProgramRun again = climb({"--opponent=strong"}, fullDeal);
+    EXPECT_TRUE(strong.out == again.out) << "the strong players chose differently";
+    EXPECT_NE(strong.out, greedy.out);
+    // The same cards are dealt and the same landlord drawn: rand is called as before.
+    const auto firstHand = [](const std::string& out) {
+        const size_t at = out.find(" holds: ");
+        return out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_EQ(firstHand(strong.out), firstHand(greedy.out));
+    EXPECT_EQ(strong.out.substr(0, strong.out.find("plays:")), greedy.out.substr(0, greedy.out.find("plays:")));
 }

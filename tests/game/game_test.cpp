@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <sstream>
 
+#include "game/arena.h"
 #include "game/game.h"
 #include "support/notation.h"
 
@@ -148,4 +150,15 @@ TEST(Game, APlayerWhoLeavesEndsTheDealWithoutAPlayLine) {
               "Alice plays:YAO BU QI\n"
               "\n");
     EXPECT_EQ(table.cy.observed, (std::vector<std::string>{"0:3", "1:"}));
+}
+
+TEST(DealGenerator, GivesWhatRandGivesAfterSrand) {
+    for (const unsigned seed : {0U, 1U, 3267U, 4294967295U}) {
+        DealGenerator own(seed);
+        std::srand(seed);
+        for (int i = 0; i < 200; ++i) {
+            const int n = 2 + i % 53;
+            ASSERT_EQ(own(n), randomIndex(n)) << "seed " << seed << " call " << i;
+        }
+    }
 }
