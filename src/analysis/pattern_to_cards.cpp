@@ -3,8 +3,7 @@
 #include <array>
 
 std::vector<Card> patternToCards(CardPattern pattern) {
-    // One working group for the whole run, per thread: the arena plays deals side by side.
-    thread_local std::vector<Card> working;
+    static std::vector<Card> working;
     working.clear();
     if (pattern.type == PatternType::None) {
         return working;

@@ -1,5 +1,7 @@
 #include "cards/card.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -34,7 +36,7 @@ void writeFaces(std::ostream& out, const std::vector<Card>& group) {
     std::size_t used = 0;
     for (const Card& card : group) {
         if (used + card.face.size() + 1 > text.size()) {
-            out.write(text.data(), static_cast<std::streamsize>(used));
+            out << std::string_view(text.data(), used);
             used = 0;
         }
         if (card.face.size() + 1 > text.size()) {
@@ -46,7 +48,7 @@ void writeFaces(std::ostream& out, const std::vector<Card>& group) {
         }
         text[used++] = ' ';
     }
-    out.write(text.data(), static_cast<std::streamsize>(used));
+    out << std::string_view(text.data(), used);
 }
 
 void sortCards(std::vector<Card>& group) {
@@ -55,7 +57,7 @@ void sortCards(std::vector<Card>& group) {
     constexpr std::size_t mostKeyed = 64;
     const std::size_t n = group.size();
     if (n > mostKeyed) {
-        std::stable_sort(group.begin(), group.end(), strongerFirst);
+        std::sort(group.begin(), group.end(), strongerFirst);
         return;
     }
     std::array<int, mostKeyed> keys{};
@@ -98,7 +100,11 @@ void shuffleDeck(std::vector<Card>& group, const IndexGenerator& generator) {
         // Checked in every build: a bad generator is a programming error, and
         // using its value as a position would corrupt the deck.
         if (j < 0 || j > i) {
-            std::fprintf(stderr, "shuffleDeck: generator(%d) returned %d, outside 0..%d\n", i + 1, j, i);
+            char message[96];
+            const int length = std::snprintf(message, sizeof message,
+                                             "shuffleDeck: generator(%d) returned %d, outside 0..%d\n", i + 1, j, i);
+            const ssize_t ignored = ::write(STDERR_FILENO, message, static_cast<std::size_t>(length));
+            static_cast<void>(ignored);
             std::abort();
         }
         if (j != i) {

@@ -50,7 +50,8 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         std::cerr << "climb: deal " << options.seed << std::endl;
     }
     const std::unique_ptr<LineEditor> editor = openLineEditor();
-    LineSource& input = editor ? *editor : standardInput();
+    FdLineSource plain(STDIN_FILENO);
+    LineSource& input = editor ? static_cast<LineSource&>(*editor) : plain;
     out << "Please input your name:" << std::endl;
     if (!out) {
         return outputFailed(screen);

@@ -92,8 +92,7 @@ void KavPlayer::removeCards(std::vector<Card> group) {
 }
 
 RankTable* KavPlayer::tallyCards(const std::vector<Card>& group) {
-    // One table shared by every caller, per thread: the arena plays deals side by side.
-    thread_local RankTable shared;
+    static RankTable shared;
     countCards(shared, group);
     return &shared;
 }

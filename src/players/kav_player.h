@@ -59,8 +59,8 @@ public:
     // True once the player can no longer act, which ends the deal unfinished.
     bool hasLeft() const { return left; }
 
-    // Counts the group into the one table shared by every caller (one per
-    // thread); the result is good until the next call.
+    // Counts the group into the one table shared by every caller; the result
+    // is good until the next call.
     static RankTable* tallyCards(const std::vector<Card>& group);
 
     int getSeat() const { return seat; }

@@ -273,10 +273,14 @@ void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
 }
 
 std::vector<Card> StrongPlayer::play() {
-    if (!thinks()) {
-        return KavPlayer::play();
+    RankCounts choice{};
+    if (thinks()) {
+        choice = strongChoice(viewOf(*this, record, turn++), settings, &stats);
+    } else {
+        const bool leading = leads();
+        const CardPattern onTable = leading ? CardPattern{} : classifyCounts(countsOf(getLastPlay()));
+        choice = countsOfSlots(greedyChoice(analysedTable(countsOf(getHand())), leading, onTable));
     }
-    const RankCounts choice = strongChoice(viewOf(*this, record, turn++), settings, &stats);
     std::vector<Card> cards = cardsOf(choice);
     removeCards(cards);
     return cards;

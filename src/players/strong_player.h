@@ -61,7 +61,10 @@ RankCounts strongChoice(const TableView& view, const StrongSettings& settings, S
 int greedyPlayout(std::array<RankCounts, 3> hands, int toMove, int lastSeat, CardPattern onTable);
 
 // A computer player that plays the strong strategy, in the roles it is told
-// to; in the others it plays the greedy strategy of KavPlayer.
+// to; in the others it plays the greedy strategy of KavPlayer, choosing
+// exactly as KavPlayer does but from counts of its own, so that it touches
+// none of the working storage shared by the whole run and deals can be played
+// on several threads.
 class StrongPlayer : public KavPlayer {
 public:
     StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord = true,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "game/game.h"
@@ -113,4 +114,29 @@ TEST(StrongPlayer, PlaysOutADealToItsEnd) {
     EXPECT_EQ(greedyPlayout(hands, 1, -1, CardPattern{}), 1);
     // Seat 0 leads the straight, nobody beats it, then its pair goes out.
     EXPECT_EQ(greedyPlayout(hands, 0, -1, CardPattern{}), 0);
+}
+
+TEST(StrongPlayer, InItsGreedyRolesChoosesExactlyAsKavPlayer) {
+    std::mt19937 dealer(11);
+    std::ostringstream table;
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<Card> deck = makeDeck();
+        std::shuffle(deck.begin(), deck.end(), dealer);
+        const auto size = static_cast<long>(1 + i % 20);
+        if (i % 2 == 0) {
+            std::sort(deck.begin(), deck.begin() + 40, strongerFirst);
+        }
+        const std::vector<Card> hand(deck.begin(), deck.begin() + size);
+        const std::vector<Card> onTable(deck.begin() + 40, deck.begin() + 40 + static_cast<long>(i % 6));
+        KavPlayer greedy("Alice", table);
+        StrongPlayer strong("Alice", table, StrongSettings{}, false, false);
+        for (KavPlayer* player : {&greedy, static_cast<KavPlayer*>(&strong)}) {
+            player->takeCards(hand);
+            player->setSeat(i % 3);
+            player->observePlay((i + 1) % 3, onTable);
+        }
+        ASSERT_EQ(textOf(strong.play()), textOf(greedy.play()))
+            << "hand " << textOf(hand) << " table " << textOf(onTable);
+        ASSERT_EQ(textOf(strong.getHand()), textOf(greedy.getHand()));
+    }
 }
