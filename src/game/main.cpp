@@ -50,6 +50,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         std::cerr << "climb: deal " << options.seed << std::endl;
     }
     const std::unique_ptr<LineEditor> editor = openLineEditor();
+    const bool interactive = editor != nullptr;
     FdLineSource plain(STDIN_FILENO);
     LineSource& input = editor ? static_cast<LineSource&>(*editor) : plain;
     out << "Please input your name:" << std::endl;
@@ -93,7 +94,8 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         if (input.error() != 0) {
             return inputFailed(input);
         }
-        std::cerr << "climb: standard input ended before the deal was over" << std::endl;
+        // At a terminal the cursor still stands after the typed Ctrl-D.
+        std::cerr << (interactive ? "\n" : "") << "climb: standard input ended before the deal was over" << std::endl;
         return exitUnfinished;
     }
     if (options.hints) {

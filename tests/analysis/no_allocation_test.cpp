@@ -28,6 +28,7 @@ TEST(Analysis, AllocatesNothingOnAFullHand) {
     const std::vector<Card> hand = cardsOf("JOKER joker 2 2 A A A K Q J 10 10 9 9 9 9 8 7 5 3");
     const std::vector<Card> play = cardsOf("3 3 3 4 4 4 5 5 5 6 6 6 8 8 9 9 10 10 J J");
     std::vector<CardPattern> targets;
+    targets.reserve(patternTypeCount);
     for (int kind = 0; kind < patternTypeCount; ++kind) {
         targets.push_back(CardPattern::of(static_cast<PatternType>(kind), belowEveryRank, 5));
     }
