@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 
 CheckedOutput::CheckedOutput(int fd) : fd(fd) { setp(buffer.data(), buffer.data() + buffer.size()); }
 
@@ -55,9 +57,18 @@ int CheckedOutput::sync() { return drain() ? 0 : -1; }
 
 namespace {
 
+[[noreturn]] void outOfMemory() {
+    constexpr char message[] = "climb: out of memory\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(ignored);
+    std::_Exit(1);
+}
+
 bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
 
 }  // namespace
+
+void endOnOutOfMemory() { std::set_new_handler(outOfMemory); }
 
 ReadResult readName(LineSource& input, std::string& name) {
     // One byte more than is kept tells whether the cut falls inside a character.

@@ -46,6 +46,11 @@ private:
     std::array<char, 4096> buffer;
 };
 
+// From now on an allocation that fails anywhere ends the program at once
+// with "climb: out of memory" on standard error and status 1: nothing can be
+// judged or shown soundly after that.
+void endOnOutOfMemory();
+
 // The longest name kept, in bytes; the rest of the line is read and dropped.
 inline constexpr std::size_t longestName = 1024;
 

@@ -18,15 +18,6 @@
 
 namespace {
 
-// Called when an allocation fails anywhere: nothing can be judged or shown
-// soundly after that, so the program ends at once.
-[[noreturn]] void outOfMemory() {
-    constexpr char message[] = "climb: out of memory\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-    static_cast<void>(ignored);
-    std::_Exit(exitUnfinished);
-}
-
 int outputFailed(const CheckedOutput& screen) {
     std::cerr << "climb: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
     return exitUnfinished;
@@ -107,7 +98,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
+    endOnOutOfMemory();
     // The dialogue goes through std::cout with its buffer replaced by one that
     // checks every write; the standard one is put back before the exit.
     CheckedOutput screen(STDOUT_FILENO);

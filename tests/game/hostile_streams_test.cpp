@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "game/console.h"
 #include "support/program_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -139,6 +141,18 @@ TEST(HostileStreams, ANonBlockingInputWaitsForTheWriter) {
 }
 
 #ifndef CLIMB_UNDER_ASAN
+// Asks for more memory than the address-space limit leaves.
+void allocateTooMuch() {
+    endOnOutOfMemory();
+    limit(RLIMIT_AS, 64UL << 20U);
+    std::vector<char> huge(256UL << 20U);
+    std::printf("%d", static_cast<int>(huge[12345]));
+}
+
+TEST(HostileStreamsDeathTest, AFailedAllocationEndsTheProgramWithItsMessage) {
+    EXPECT_EXIT(allocateTooMuch(), testing::ExitedWithCode(1), "^climb: out of memory\n$");
+}
+
 // The address-space limit is far below the size of the line: reading it must
 // not hold it. (AddressSanitizer reserves more address space than any such
 // limit allows, so these run in the plain builds only.)

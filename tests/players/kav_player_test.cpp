@@ -111,6 +111,9 @@ TEST(KavPlayer, RemoveCardsTakesOneHandCardPerGroupCard) {
         {"A A 7 7 7 3", "7 3 A 7", "A 7"},
         // A card that the hand lacks stops the matching there.
         {"K 5 3", "Q 3", "K 5 3"},
+        // A text that is no face matches only the same text.
+        {"K 3 x", "x", "K 3"},
+        {"K 3 x", "y", "K 3 x"},
     };
     for (const Case& c : cases) {
         KavPlayer player = playerHolding(c.hand);
