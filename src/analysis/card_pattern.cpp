@@ -2,27 +2,6 @@
 
 #include "cards/card.h"
 
-CardPattern CardPattern::of(PatternType type, int mainRank, int length) {
-    CardPattern pattern;
-    pattern.type = type;
-    pattern.mainRank = mainRank;
-    pattern.length = length;
-    return pattern;
-}
-
-CardPattern CardPattern::bomb(int rank) {
-    CardPattern pattern = of(PatternType::Bomb, rank);
-    pattern.addRanks(rank, 4);
-    return pattern;
-}
-
-CardPattern CardPattern::rocket() {
-    CardPattern pattern = of(PatternType::Rocket, lowJokerRank);
-    pattern.addRank(lowJokerRank);
-    pattern.addRank(highJokerRank);
-    return pattern;
-}
-
 bool CardPattern::addRank(int rank) {
     for (int& slot : ranks) {
         if (slot == 0) {

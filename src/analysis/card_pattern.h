@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "cards/card.h"
+
 // Kinds of combination, numbered as stored.
 enum class PatternType {
     None = 0,
@@ -58,11 +60,25 @@ public:
     static constexpr int slotCount = 20;
 
     // The kind with its deciding rank and length, and no slots filled.
-    static CardPattern of(PatternType type, int mainRank, int length = -1);
+    static CardPattern of(PatternType type, int mainRank, int length = -1) {
+        CardPattern pattern;
+        pattern.type = type;
+        pattern.mainRank = mainRank;
+        pattern.length = length;
+        return pattern;
+    }
     // The four cards of a rank, filled.
-    static CardPattern bomb(int rank);
+    static CardPattern bomb(int rank) {
+        CardPattern pattern = of(PatternType::Bomb, rank);
+        pattern.ranks = {rank, rank, rank, rank};
+        return pattern;
+    }
     // The two jokers, filled; mainRank is the rank of the lower joker.
-    static CardPattern rocket();
+    static CardPattern rocket() {
+        CardPattern pattern = of(PatternType::Rocket, lowJokerRank);
+        pattern.ranks = {lowJokerRank, highJokerRank};
+        return pattern;
+    }
 
     int mainRank = -1;
     int length = -1;
