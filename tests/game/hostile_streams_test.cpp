@@ -45,7 +45,7 @@ void limit(int resource, rlim_t most) {
 }
 
 // The full deal with one more refused line at the first turn.
-std::string fullDealWithOneMoreRefusal() {
+[[maybe_unused]] std::string fullDealWithOneMoreRefusal() {
     const size_t firstTurn = fullDealOut.find(firstHand);
     return fullDealOut.substr(0, firstTurn) + firstHand + prompt + notHeld + fullDealOut.substr(firstTurn);
 }
@@ -59,7 +59,7 @@ void outputToClosedPipe() {
     }
 }
 
-std::string afterName(const std::string& input) { return input.substr(input.find('\n') + 1); }
+[[maybe_unused]] std::string afterName(const std::string& input) { return input.substr(input.find('\n') + 1); }
 
 }  // namespace
 
