@@ -14,17 +14,19 @@
 
 namespace {
 
+static_assert(StrongSettings::defaultPlayouts == 1200, "the usage text names the default of --think");
 constexpr const char* usageText =
     "Usage: climb-arena [OPTION]...\n"
     "Play many deals between computer strategies and report the win rates.\n"
     "\n"
-    "  -n, --deals=N          deals to play (default 1000)\n"
-    "  -f, --first=N          number of the first deal (default 1); deal N is climb --seed N\n"
-    "  -l, --landlord=KIND    the landlord's strategy: greedy or strong (default greedy)\n"
-    "  -F, --farmers=KIND     the farmers' strategy: greedy or strong (default greedy)\n"
-    "  -t, --think=N          playouts per strong decision (default 1200)\n"
-    "  -j, --threads=N        deals played side by side (default 2)\n"
-    "  -h, --help             show this help and exit\n"
+    "  -n, --deals=N        deals to play (default 1000)\n"
+    "  -f, --first=N        number of the first deal (default 1); deal N is the\n"
+    "                       deal that climb plays with seed N\n"
+    "  -l, --landlord=KIND  the landlord's strategy: greedy (default) or strong\n"
+    "  -F, --farmers=KIND   the farmers' strategy: greedy (default) or strong\n"
+    "  -t, --think=N        playouts per strong decision (default 1200)\n"
+    "  -j, --threads=N      deals played side by side (default 2)\n"
+    "  -h, --help           show this help and exit\n"
     "\n"
     "Exit status: 0 the deals were played; 2 usage error.\n"
     "\n"
