@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,44 @@ void outputToClosedPipe() {
         close(ends[0]);
         dup2(ends[1], STDOUT_FILENO);
     }
+}
+
+// Writes all of the text, or as much as the reader takes before it goes away.
+void writeAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t put = write(fd, text.data() + at, text.size() - at);
+        if (put <= 0) {
+            return;
+        }
+        at += static_cast<size_t>(put);
+    }
+}
+
+// climb with its standard input from a pipe that `feed` writes, on a thread
+// of its own, while the program reads; nothing goes through the disk.
+ProgramRun climbFed(const std::function<void(int)>& feed, const std::function<void()>& inChild = {}) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return {};
+    }
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);  // the program may stop reading early
+    std::thread writer([&feed, &ends] {
+        feed(ends[1]);
+        close(ends[1]);
+    });
+    ProgramRun run = climbOn("/dev/null", [&ends, &inChild] {
+        dup2(ends[0], STDIN_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        std::signal(SIGPIPE, SIG_DFL);
+        if (inChild) {
+            inChild();
+        }
+    });
+    close(ends[0]);  // a writer still writing now gets EPIPE and stops
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    return run;
 }
 
 [[maybe_unused]] std::string afterName(const std::string& input) { return input.substr(input.find('\n') + 1); }
@@ -119,22 +158,12 @@ TEST(HostileStreams, AReadErrorIsNotTheEndOfInput) {
 }
 
 TEST(HostileStreams, ANonBlockingInputWaitsForTheWriter) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    std::thread writer([&ends] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const ssize_t written = write(ends[1], fullDealIn.data(), fullDealIn.size());
-        EXPECT_EQ(written, static_cast<ssize_t>(fullDealIn.size()));
-        close(ends[1]);
-    });
-    const ProgramRun run = climbOn("/dev/null", [&ends] {
-        dup2(ends[0], STDIN_FILENO);
-        close(ends[0]);
-        close(ends[1]);
-        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    });
-    writer.join();
-    close(ends[0]);
+    const ProgramRun run = climbFed(
+        [](int fd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            writeAll(fd, fullDealIn);
+        },
+        [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out == fullDealOut) << "transcript differs";
@@ -158,35 +187,34 @@ TEST(HostileStreamsDeathTest, AFailedAllocationEndsTheProgramWithItsMessage) {
 // limit allows, so these run in the plain builds only.)
 TEST(HostileStreams, LinesFarLargerThanMemoryAreReadInBoundedMemory) {
     constexpr rlim_t addressSpace = 96UL << 20U;
-    const std::string input = testing::TempDir() + "hostile_huge.in";
-    std::string line;
-    line.reserve(2 << 20);
+    const auto limited = [] { limit(RLIMIT_AS, addressSpace); };
+    std::string threes;
     for (int i = 0; i < (1 << 20); ++i) {
-        line += "3 ";
+        threes += "3 ";
     }
-    {
-        std::ofstream file(input, std::ios::binary);
-        file << "Ann Lee\n";
-        for (int i = 0; i < 100; ++i) {  // 200 MB of "3 "
-            file << line;
-        }
-        file << "\n" << afterName(fullDealIn);
-    }
-    const ProgramRun cards = climbOn(input, [] { limit(RLIMIT_AS, addressSpace); });
+    const ProgramRun cards = climbFed(
+        [&threes](int fd) {
+            writeAll(fd, "Ann Lee\n");
+            for (int i = 0; i < 100; ++i) {  // 200 MB of "3 "
+                writeAll(fd, threes);
+            }
+            writeAll(fd, "\n" + afterName(fullDealIn));
+        },
+        limited);
     EXPECT_EQ(cards.status, 0) << cards.err;
     EXPECT_TRUE(cards.out == fullDealWithOneMoreRefusal()) << "transcript differs";
 
-    {
-        std::ofstream file(input, std::ios::binary);
-        for (int i = 0; i < 75; ++i) {  // a 150 MB name
-            file << std::string(2 << 20, 'n');
-        }
-        file << "\n" << afterName(fullDealIn);
-    }
-    const ProgramRun name = climbOn(input, [] { limit(RLIMIT_AS, addressSpace); });
+    const std::string nameful(2 << 20, 'n');
+    const ProgramRun name = climbFed(
+        [&nameful](int fd) {
+            for (int i = 0; i < 75; ++i) {  // a 150 MB name
+                writeAll(fd, nameful);
+            }
+            writeAll(fd, "\n" + afterName(fullDealIn));
+        },
+        limited);
     EXPECT_EQ(name.status, 0) << name.err;
     EXPECT_TRUE(name.out == replaceAll(fullDealOut, "Ann Lee", std::string(1024, 'n'))) << "transcript differs";
-    std::remove(input.c_str());
 
     // A line that never ends: the program reads on in the same memory until
     // its processor time runs out.
