@@ -2,8 +2,15 @@
 
 #include <array>
 
+namespace {
+
+// The one working group of patternToCards, for the whole run; at namespace
+// scope it is ready before main, with no guard on every call.
+std::vector<Card> working;
+
+}  // namespace
+
 std::vector<Card> patternToCards(CardPattern pattern) {
-    static std::vector<Card> working;
     working.clear();
     if (pattern.type == PatternType::None) {
         return working;

@@ -88,6 +88,6 @@ std::vector<Card> KavPlayer::play() {
     const CardPattern chosen = leads() ? greedyChoice(table, true, CardPattern{})
                                        : greedyChoice(table, false, classifyPattern(*tallyCards(lastPlay)));
     std::vector<Card> cards = patternToCards(chosen);
-    removeCards(cards);
+    removeSorted(cards);  // patternToCards gives them strongest first
     return cards;
 }

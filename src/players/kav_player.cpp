@@ -67,10 +67,14 @@ bool KavPlayer::holdsAll(const std::vector<Card>& group) const {
 }
 
 void KavPlayer::removeCards(std::vector<Card> group) {
-    // The hand is always kept sorted; the group is sorted the same way, and
+    sortCards(group);
+    removeSorted(group);
+}
+
+void KavPlayer::removeSorted(const std::vector<Card>& group) {
+    // The hand is always kept sorted, and the group is sorted the same way:
     // both are walked together. A group card that the hand lacks stops all
     // later matches, so such a group takes out only what precedes it.
-    sortCards(group);
     auto kept = hand.begin();
     auto wanted = group.begin();
     int wantedIndex = wanted != group.end() ? faceIndex(wanted->face) : 0;
@@ -91,8 +95,15 @@ void KavPlayer::removeCards(std::vector<Card> group) {
     hand.erase(kept, hand.end());
 }
 
+namespace {
+
+// The one table that tallyCards counts into, for the whole run; at namespace
+// scope it is ready before main, with no guard on every call.
+RankTable sharedTally;
+
+}  // namespace
+
 RankTable* KavPlayer::tallyCards(const std::vector<Card>& group) {
-    static RankTable shared;
-    countCards(shared, group);
-    return &shared;
+    countCards(sharedTally, group);
+    return &sharedTally;
 }

@@ -72,6 +72,8 @@ public:
 
 protected:
     void leaveDeal() { left = true; }
+    // removeCards for a group already sorted strongest first, without a copy.
+    void removeSorted(const std::vector<Card>& group);
     std::ostream& output() const { return *out; }
 
 private:

@@ -282,6 +282,6 @@ std::vector<Card> StrongPlayer::play() {
         choice = countsOfSlots(greedyChoice(analysedTable(countsOf(getHand())), leading, onTable));
     }
     std::vector<Card> cards = cardsOf(choice);
-    removeCards(cards);
+    removeSorted(cards);  // cardsOf gives them strongest first
     return cards;
 }
