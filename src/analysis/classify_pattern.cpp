@@ -238,6 +238,12 @@ CardPattern classifyLong(RankTable& table, int total) {
 
 }  // namespace
 
+CardPattern classifyCards(const std::vector<Card>& group) {
+    RankTable table;
+    countCards(table, group);
+    return classifyPattern(table);
+}
+
 CardPattern classifyPattern(RankTable& table) {
     analyseRanks(table);
     const int total = table[0].count;

@@ -10,12 +10,6 @@ namespace {
 
 std::string faceText(int rank) { return std::string(faceOfRank(rank)); }
 
-CardPattern patternOfGroup(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    return classifyPattern(table);
-}
-
 // Each kind in words: what it is, and the kickers it carries; in the order of PatternType.
 struct KindWords {
     const char* kind;
@@ -144,8 +138,8 @@ std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& type
         case PlayVerdict::MustPlay:
             return "you lead, so you must play";
         case PlayVerdict::NotBigEnough: {
-            const CardPattern mine = patternOfGroup(typed);
-            const CardPattern onTable = patternOfGroup(human.getLastPlay());
+            const CardPattern mine = classifyCards(typed);
+            const CardPattern onTable = classifyCards(human.getLastPlay());
             std::string text = "a " + describePattern(mine) + " does not beat a " + describePattern(onTable);
             if (onTable.type == PatternType::Rocket) {
                 return text + ": nothing does, so pass with an empty line";
@@ -207,7 +201,7 @@ void Hints::turnBegins(const KavPlayer& human) {
         line += "; you lead, so you must play";
     } else {
         const KavPlayer* last = playerAtSeat(human.getLastSeat());
-        const CardPattern onTable = patternOfGroup(human.getLastPlay());
+        const CardPattern onTable = classifyCards(human.getLastPlay());
         line +=
             "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " + describePattern(onTable);
     }

@@ -67,8 +67,7 @@ CardPattern chooseLead(const RankTable& hand) {
         }
     }
     // What every failed try falls back to.
-    RankTable copy = hand;
-    return findBeatingPatternAnalysed(copy, CardPattern::of(PatternType::Bomb, belowEveryRank));
+    return tryLead(hand, PatternType::Bomb, -1);
 }
 
 }  // namespace

@@ -34,11 +34,16 @@ int cardCount(const RankCounts& counts) {
     return total;
 }
 
-CardPattern classifyCounts(const RankCounts& counts) {
-    RankTable table;
-    for (int rank = 0; rank < rankSlots; ++rank) {
+RankTable tableOfCounts(const RankCounts& counts) {
+    RankTable table{};
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
         table[rank].count = counts[rank];
     }
+    return table;
+}
+
+CardPattern classifyCounts(const RankCounts& counts) {
+    RankTable table = tableOfCounts(counts);
     return classifyPattern(table);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/card_pattern.h"
+#include "analysis/rank_table.h"
 #include "cards/card.h"
 
 // How many cards of each rank a group holds: a hand or a play by ranks alone.
@@ -13,6 +14,8 @@ RankCounts countsOf(const std::vector<Card>& group);
 // The cards of the counts, strongest first.
 std::vector<Card> cardsOf(const RankCounts& counts);
 int cardCount(const RankCounts& counts);
+// A rank table holding these counts, not yet analysed.
+RankTable tableOfCounts(const RankCounts& counts);
 // What the rules check makes of a group of these counts.
 CardPattern classifyCounts(const RankCounts& counts);
 

@@ -15,9 +15,7 @@ PlayVerdict KavPlayer::judgePlay(const std::vector<Card>& group) const {
     if (!holdsAll(group)) {
         return PlayVerdict::NotHeld;
     }
-    RankTable own;
-    countCards(own, group);
-    const CardPattern proposed = classifyPattern(own);
+    const CardPattern proposed = classifyCards(group);
     if (proposed.type == PatternType::Invalid) {
         return PlayVerdict::WrongType;
     }

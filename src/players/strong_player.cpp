@@ -28,10 +28,7 @@ RankCounts fullDeck() {
 }
 
 RankTable analysedTable(const RankCounts& counts) {
-    RankTable table{};
-    for (int rank = lowestRank; rank <= highestRank; ++rank) {
-        table[rank].count = counts[rank];
-    }
+    RankTable table = tableOfCounts(counts);
     analyseRanks(table);
     return table;
 }

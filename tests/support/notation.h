@@ -28,11 +28,7 @@ inline RankTable tableOf(const std::string& text) {
     return table;
 }
 
-inline CardPattern patternOf(const std::vector<Card>& group) {
-    RankTable table;
-    countCards(table, group);
-    return classifyPattern(table);
-}
+inline CardPattern patternOf(const std::vector<Card>& group) { return classifyCards(group); }
 
 inline CardPattern patternOf(const std::string& text) { return patternOf(cardsOf(text)); }
 
