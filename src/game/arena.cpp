@@ -55,12 +55,7 @@ bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vecto
     Game game(
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
     game.run();
-    for (const KavPlayer* player : {&alice, &bob, &cy}) {
-        if (player->hasNoCards()) {
-            return player->getSeat() == 0;
-        }
-    }
-    return false;
+    return landlordWon({&alice, &bob, &cy});
 }
 
 ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress) {

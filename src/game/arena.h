@@ -6,10 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/options.h"
 #include "players/strong_player.h"
-
-// Which strategy a side plays in the arena.
-enum class Strategy { Greedy, Strong };
 
 struct ArenaSettings {
     int deals = 1000;

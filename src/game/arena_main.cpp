@@ -34,23 +34,8 @@ constexpr const char* usageText =
 
 char programName[] = "climb-arena";
 
-bool parseStrategy(const char* text, Strategy& strategy) {
-    const std::string name = text;
-    if (name == "greedy" || name == "strong") {
-        strategy = name == "strong" ? Strategy::Strong : Strategy::Greedy;
-        return true;
-    }
-    return false;
-}
-
-bool parseCount(const char* text, int lowest, int& value) {
-    const std::optional<std::uint32_t> number = parseDealNumber(text);
-    if (!number || *number < static_cast<std::uint32_t>(lowest) || *number > 100000000U) {
-        return false;
-    }
-    value = static_cast<int>(*number);
-    return true;
-}
+// The most deals, playouts or threads the arena takes.
+constexpr int mostCount = 100000000;
 
 int usageError(const std::string& problem) {
     std::cerr << "climb-arena: " << problem << "\nTry 'climb-arena --help' for more information.\n";
@@ -91,34 +76,44 @@ int main(int argc, char** argv) {
     ArenaSettings settings;
     int option = 0;
     while ((option = getopt_long(argc, argv, "n:f:l:F:t:j:h", longOptions, nullptr)) != -1) {
-        int first = 0;
+        std::optional<int> count;
         switch (option) {
             case 'n':
-                if (!parseCount(optarg, 1, settings.deals)) {
+                count = parseCount(optarg, 1, mostCount);
+                if (!count) {
                     return usageError(std::string("invalid number of deals '") + optarg + "'");
                 }
+                settings.deals = *count;
                 break;
             case 'f':
-                if (!parseCount(optarg, 0, first)) {
+                count = parseCount(optarg, 0, mostCount);
+                if (!count) {
                     return usageError(std::string("invalid deal number '") + optarg + "'");
                 }
-                settings.firstDeal = static_cast<std::uint32_t>(first);
+                settings.firstDeal = static_cast<std::uint32_t>(*count);
                 break;
             case 'l':
-            case 'F':
-                if (!parseStrategy(optarg, option == 'l' ? settings.landlord : settings.farmers)) {
+            case 'F': {
+                const std::optional<Strategy> strategy = parseStrategy(optarg);
+                if (!strategy) {
                     return usageError(std::string("unknown strategy '") + optarg + "' (greedy or strong)");
                 }
+                (option == 'l' ? settings.landlord : settings.farmers) = *strategy;
                 break;
+            }
             case 't':
-                if (!parseCount(optarg, 1, settings.playouts)) {
+                count = parseCount(optarg, 1, mostCount);
+                if (!count) {
                     return usageError(std::string("invalid number of playouts '") + optarg + "'");
                 }
+                settings.playouts = *count;
                 break;
             case 'j':
-                if (!parseCount(optarg, 1, settings.threads) || settings.threads > 64) {
+                count = parseCount(optarg, 1, 64);
+                if (!count) {
                     return usageError(std::string("invalid number of threads '") + optarg + "'");
                 }
+                settings.threads = *count;
                 break;
             case 'h':
                 std::cout << usageText;

@@ -5,6 +5,15 @@
 
 int randomIndex(int n) { return std::rand() % n; }
 
+bool landlordWon(const std::array<const KavPlayer*, playerCount>& players) {
+    for (const KavPlayer* player : players) {
+        if (player->hasNoCards()) {
+            return player->getSeat() == 0;
+        }
+    }
+    return false;
+}
+
 Game::Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator, std::ostream& out)
     : players{first, second, third}, generator(std::move(generator)), out(out) {}
 

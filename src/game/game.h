@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <iostream>
 #include <vector>
 
@@ -11,6 +12,10 @@
 inline constexpr int playerCount = 3;
 inline constexpr int leftoverCards = 3;
 inline constexpr int cardsDealtRoundRobin = deckSize - leftoverCards;
+
+// Once a deal has been played to its end: whether the player who emptied
+// their hand is the landlord.
+bool landlordWon(const std::array<const KavPlayer*, playerCount>& players);
 
 // rand() % n, for n > 0.
 int randomIndex(int n);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "analysis/classify_pattern.h"
+#include "game/game.h"
 
 namespace {
 
@@ -214,11 +215,5 @@ void Hints::refused(const KavPlayer& human, const std::vector<Card>& typed, Play
 }
 
 void Hints::dealEnded(const KavPlayer& human) {
-    bool landlordWon = false;
-    for (const KavPlayer* player : players) {
-        if (player->hasNoCards()) {
-            landlordWon = player->getSeat() == 0;
-        }
-    }
-    out << ((landlordWon == (human.getSeat() == 0)) ? "You win." : "You lose.") << std::endl;
+    out << ((landlordWon(players) == (human.getSeat() == 0)) ? "You win." : "You lose.") << std::endl;
 }

@@ -63,7 +63,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     const StrongSettings strong{options.seed, options.think};
     std::unique_ptr<KavPlayer> p1;
     std::unique_ptr<KavPlayer> p2;
-    if (options.strongOpponents) {
+    if (options.opponents == Strategy::Strong) {
         p1 = std::make_unique<StrongPlayer>("Alice", out, strong);
         p2 = std::make_unique<StrongPlayer>("Bob", out, strong);
     } else {
@@ -71,7 +71,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         p2 = std::make_unique<KavPlayer>("Bob", out);
     }
     KavHumanPlayer p3(name, input, out);
-    Hints hints({p1.get(), p2.get(), &p3}, std::cerr, options.strongOpponents ? &strong : nullptr);
+    Hints hints({p1.get(), p2.get(), &p3}, std::cerr, options.opponents == Strategy::Strong ? &strong : nullptr);
     if (options.hints) {
         p3.setAdvisor(&hints);
     }

@@ -63,6 +63,24 @@ std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
     return value;
 }
 
+std::optional<int> parseCount(std::string_view text, int lowest, int highest) {
+    const std::optional<std::uint32_t> number = parseDealNumber(text);
+    if (!number || *number < static_cast<std::uint32_t>(lowest) || *number > static_cast<std::uint32_t>(highest)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*number);
+}
+
+std::optional<Strategy> parseStrategy(std::string_view text) {
+    if (text == "greedy") {
+        return Strategy::Greedy;
+    }
+    if (text == "strong") {
+        return Strategy::Strong;
+    }
+    return std::nullopt;
+}
+
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
     static const option longOptions[] = {
         {"seed", required_argument, nullptr, 's'},
@@ -110,23 +128,23 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.options.hints = true;
                 break;
             case opponentOption: {
-                const std::string_view kind = optarg;
-                if (kind != "greedy" && kind != "strong") {
+                const std::optional<Strategy> kind = parseStrategy(optarg);
+                if (!kind) {
                     err << "climb: invalid opponent '" << optarg << "' (greedy or strong)\n";
                     parsed.exitStatus = usageError(err);
                     return parsed;
                 }
-                parsed.options.strongOpponents = kind == "strong";
+                parsed.options.opponents = *kind;
                 break;
             }
             case thinkOption: {
-                const std::optional<std::uint32_t> think = parseDealNumber(optarg);
-                if (!think || *think < 1 || *think > static_cast<std::uint32_t>(mostThink)) {
+                const std::optional<int> think = parseCount(optarg, 1, mostThink);
+                if (!think) {
                     err << "climb: invalid number of playouts '" << optarg << "' (1 to " << mostThink << ")\n";
                     parsed.exitStatus = usageError(err);
                     return parsed;
                 }
-                parsed.options.think = static_cast<int>(*think);
+                parsed.options.think = *think;
                 break;
             }
             case 'h':

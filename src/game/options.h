@@ -13,6 +13,9 @@ inline constexpr std::uint32_t defaultSeed = 3267;
 // The most playouts per decision that --think takes.
 inline constexpr int mostThink = 1000000;
 
+// Which strategy computer players play.
+enum class Strategy { Greedy, Strong };
+
 // What the command line asks for.
 struct Options {
     std::uint32_t seed = defaultSeed;
@@ -20,8 +23,8 @@ struct Options {
     bool randomDeal = false;
     // Help for the person's turns, written to standard error.
     bool hints = false;
-    // Alice and Bob play the strong strategy instead of the greedy one.
-    bool strongOpponents = false;
+    // How Alice and Bob play.
+    Strategy opponents = Strategy::Greedy;
     // Playouts per decision of the strong strategy.
     int think = StrongSettings::defaultPlayouts;
 };
@@ -44,3 +47,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
 
 // A deal number: decimal digits only, 0 to 4294967295.
 std::optional<std::uint32_t> parseDealNumber(std::string_view text);
+
+// A count written as a deal number is, from lowest to highest.
+std::optional<int> parseCount(std::string_view text, int lowest, int highest);
+
+// "greedy" or "strong".
+std::optional<Strategy> parseStrategy(std::string_view text);
