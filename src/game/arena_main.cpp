@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "game/arena.h"
@@ -74,24 +75,34 @@ int main(int argc, char** argv) {
     };
     argv[0] = programName;
     ArenaSettings settings;
+    int firstDeal = static_cast<int>(settings.firstDeal);
+    // The options that take a count: what the count is, its bounds, where it goes.
+    struct CountOption {
+        int letter;
+        const char* what;
+        int lowest;
+        int highest;
+        int* value;
+    };
+    const CountOption counts[] = {
+        {'n', "number of deals", 1, mostCount, &settings.deals},
+        {'f', "deal number", 0, mostCount, &firstDeal},
+        {'t', "number of playouts", 1, mostCount, &settings.playouts},
+        {'j', "number of threads", 1, 64, &settings.threads},
+    };
     int option = 0;
     while ((option = getopt_long(argc, argv, "n:f:l:F:t:j:h", longOptions, nullptr)) != -1) {
-        std::optional<int> count;
+        const auto* count = std::find_if(std::begin(counts), std::end(counts),
+                                         [option](const CountOption& c) { return c.letter == option; });
+        if (count != std::end(counts)) {
+            const std::optional<int> value = parseCount(optarg, count->lowest, count->highest);
+            if (!value) {
+                return usageError(std::string("invalid ") + count->what + " '" + optarg + "'");
+            }
+            *count->value = *value;
+            continue;
+        }
         switch (option) {
-            case 'n':
-                count = parseCount(optarg, 1, mostCount);
-                if (!count) {
-                    return usageError(std::string("invalid number of deals '") + optarg + "'");
-                }
-                settings.deals = *count;
-                break;
-            case 'f':
-                count = parseCount(optarg, 0, mostCount);
-                if (!count) {
-                    return usageError(std::string("invalid deal number '") + optarg + "'");
-                }
-                settings.firstDeal = static_cast<std::uint32_t>(*count);
-                break;
             case 'l':
             case 'F': {
                 const std::optional<Strategy> strategy = parseStrategy(optarg);
@@ -101,20 +112,6 @@ int main(int argc, char** argv) {
                 (option == 'l' ? settings.landlord : settings.farmers) = *strategy;
                 break;
             }
-            case 't':
-                count = parseCount(optarg, 1, mostCount);
-                if (!count) {
-                    return usageError(std::string("invalid number of playouts '") + optarg + "'");
-                }
-                settings.playouts = *count;
-                break;
-            case 'j':
-                count = parseCount(optarg, 1, 64);
-                if (!count) {
-                    return usageError(std::string("invalid number of threads '") + optarg + "'");
-                }
-                settings.threads = *count;
-                break;
             case 'h':
                 std::cout << usageText;
                 return std::cout.flush() ? exitPlayed : exitUnfinished;
@@ -126,6 +123,7 @@ int main(int argc, char** argv) {
     if (optind < argc) {
         return usageError(std::string("extra operand '") + argv[optind] + "'");
     }
+    settings.firstDeal = static_cast<std::uint32_t>(firstDeal);
 
     const bool bar = isatty(STDERR_FILENO) != 0;
     ArenaResult result = runArena(
