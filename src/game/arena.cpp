@@ -1,10 +1,13 @@
 #include "game/arena.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "game/game.h"
@@ -58,6 +61,14 @@ bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vecto
     return landlordWon({&alice, &bob, &cy});
 }
 
+std::string progressLine(std::uint64_t done, std::uint64_t deals, int width) {
+    const auto cells = static_cast<std::uint64_t>(width);
+    // done * cells would overflow only past 2^57 deals; the options stop far below.
+    const std::uint64_t filled = deals == 0 ? cells : std::min(cells, done * cells / deals);
+    return "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "] " + std::to_string(done) + "/" +
+           std::to_string(deals);
+}
+
 ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress) {
     ArenaResult result;
     result.deals = settings.deals;
@@ -77,17 +88,25 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < std::max(1, settings.threads); ++t) {
-        workers.emplace_back(work);
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads already started share the deals
+        }
     }
     std::thread reporter;
     std::atomic<bool> finished{false};
     if (progress) {
-        reporter = std::thread([&] {
-            while (!finished) {
-                progress(done);
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        });
+        try {
+            reporter = std::thread([&] {
+                while (!finished) {
+                    progress(done);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            });
+        } catch (const std::system_error&) {
+            // No bar then; the deals are what matters.
+        }
     }
     work();
     for (std::thread& worker : workers) {

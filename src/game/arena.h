@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/options.h"
@@ -41,8 +42,13 @@ private:
 // Plays the deals among three computer players, each deal exactly as the game
 // deals it (the C library's generator seeded with the deal number, the same
 // shuffle and landlord draw), on `threads` threads. `progress` is told how
-// many deals are done, now and then.
+// many deals are done, now and then. When the system refuses another thread
+// the deals are played on those it gave.
 ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress = {});
+
+// The progress line drawn on a terminal, "[####....] done/deals", with the
+// bar `width` cells wide; counts of any size the options allow.
+std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40);
 
 // Plays one deal with the given strategies; true when the landlord wins. The
 // time of each strong decision is added to `moveMilliseconds`.

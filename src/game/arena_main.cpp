@@ -6,76 +6,101 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "game/arena.h"
+#include "game/console.h"
 #include "game/options.h"
 
 namespace {
 
+// The most deals one run plays.
+constexpr int mostDeals = 100000000;
+// The most deals played side by side.
+constexpr int mostThreads = 64;
+
 static_assert(StrongSettings::defaultPlayouts == 1200, "the usage text names the default of --think");
+static_assert(mostDeals == 100000000 && mostThink == 1000000 && mostThreads == 64,
+              "the usage text names the limits of the counts");
 constexpr const char* usageText =
     "Usage: climb-arena [OPTION]...\n"
     "Play many deals between computer strategies and report the win rates.\n"
     "\n"
-    "  -n, --deals=N        deals to play (default 1000)\n"
-    "  -f, --first=N        number of the first deal (default 1); deal N is the\n"
-    "                       deal that climb plays with seed N\n"
+    "  -n, --deals=N        deals to play (1 to 100000000; default 1000)\n"
+    "  -f, --first=N        number of the first deal (0 to 4294967295; default 1);\n"
+    "                       deal N is the deal that climb plays with seed N\n"
     "  -l, --landlord=KIND  the landlord's strategy: greedy (default) or strong\n"
     "  -F, --farmers=KIND   the farmers' strategy: greedy (default) or strong\n"
-    "  -t, --think=N        playouts per strong decision (default 1200)\n"
-    "  -j, --threads=N      deals played side by side (default 2)\n"
+    "  -t, --think=N        playouts per strong decision (1 to 1000000;\n"
+    "                       default 1200)\n"
+    "  -j, --threads=N      deals played side by side (1 to 64; default 2)\n"
     "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 the deals were played; 2 usage error.\n"
+    "Exit status: 0 the deals were played; 1 the report could not be written,\n"
+    "or memory ran out; 2 usage error.\n"
     "\n"
     "Example: climb-arena --deals 10000 --landlord strong --farmers greedy\n";
 
 char programName[] = "climb-arena";
-
-// The most deals, playouts or threads the arena takes.
-constexpr int mostCount = 100000000;
 
 int usageError(const std::string& problem) {
     std::cerr << "climb-arena: " << problem << "\nTry 'climb-arena --help' for more information.\n";
     return exitUsage;
 }
 
+int outputFailed(const CheckedOutput& screen) {
+    std::cerr << "climb-arena: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
+    return exitUnfinished;
+}
+
 const char* nameOf(Strategy strategy) { return strategy == Strategy::Strong ? "strong" : "greedy"; }
 
 // A share with its 95 % Wilson interval, in percent.
-void printShare(const char* side, int wins, int deals) {
+void printShare(std::ostream& out, const char* side, int wins, int deals) {
     const double z = 1.96;
     const double n = deals;
     const double p = n == 0 ? 0 : wins / n;
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-    std::printf("%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins, 100 * p, 100 * (centre - half),
-                100 * (centre + half));
+    char line[128];
+    std::snprintf(line, sizeof line, "%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins, 100 * p,
+                  100 * (centre - half), 100 * (centre + half));
+    out << line;
 }
 
 void drawProgress(int done, int deals) {
-    constexpr int width = 40;
-    const int filled = deals == 0 ? width : done * width / deals;
-    std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, deals);
+    const std::string line = progressLine(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(deals));
+    std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
 }
 
-}  // namespace
+// What the command line asks for, or the status to exit with at once.
+struct ArenaCommand {
+    ArenaSettings settings;
+    std::optional<int> exitStatus;
+};
 
-int main(int argc, char** argv) {
+ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     static const option longOptions[] = {
-        {"deals", required_argument, nullptr, 'n'},    {"first", required_argument, nullptr, 'f'},
-        {"landlord", required_argument, nullptr, 'l'}, {"farmers", required_argument, nullptr, 'F'},
-        {"think", required_argument, nullptr, 't'},    {"threads", required_argument, nullptr, 'j'},
-        {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0},
+        {"deals", required_argument, nullptr, 'n'},
+        {"first", required_argument, nullptr, 'f'},
+        {"landlord", required_argument, nullptr, 'l'},
+        {"farmers", required_argument, nullptr, 'F'},
+        {"think", required_argument, nullptr, 't'},
+        {"threads", required_argument, nullptr, 'j'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
-    ArenaSettings settings;
-    int firstDeal = static_cast<int>(settings.firstDeal);
+    ArenaCommand command;
+    ArenaSettings& settings = command.settings;
     // The options that take a count: what the count is, its bounds, where it goes.
     struct CountOption {
         int letter;
@@ -85,66 +110,115 @@ int main(int argc, char** argv) {
         int* value;
     };
     const CountOption counts[] = {
-        {'n', "number of deals", 1, mostCount, &settings.deals},
-        {'f', "deal number", 0, mostCount, &firstDeal},
-        {'t', "number of playouts", 1, mostCount, &settings.playouts},
-        {'j', "number of threads", 1, 64, &settings.threads},
+        {'n', "number of deals", 1, mostDeals, &settings.deals},
+        {'t', "number of playouts", 1, mostThink, &settings.playouts},
+        {'j', "number of threads", 1, mostThreads, &settings.threads},
+    };
+    const auto fail = [&command](const std::string& problem) {
+        command.exitStatus = usageError(problem);
+        return command;
     };
     int option = 0;
-    while ((option = getopt_long(argc, argv, "n:f:l:F:t:j:h", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, "n:f:l:F:t:j:hV", longOptions, nullptr)) != -1) {
+        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText, out)) {
+            command.exitStatus = answered;
+            return command;
+        }
         const auto* count = std::find_if(std::begin(counts), std::end(counts),
                                          [option](const CountOption& c) { return c.letter == option; });
         if (count != std::end(counts)) {
             const std::optional<int> value = parseCount(optarg, count->lowest, count->highest);
             if (!value) {
-                return usageError(std::string("invalid ") + count->what + " '" + optarg + "'");
+                return fail(std::string("invalid ") + count->what + " '" + optarg + "' (" +
+                            std::to_string(count->lowest) + " to " + std::to_string(count->highest) + ")");
             }
             *count->value = *value;
             continue;
         }
         switch (option) {
+            case 'f': {
+                const std::optional<std::uint32_t> first = parseDealNumber(optarg);
+                if (!first) {
+                    return fail(std::string("invalid deal number '") + optarg + "' (0 to 4294967295)");
+                }
+                settings.firstDeal = *first;
+                break;
+            }
             case 'l':
             case 'F': {
                 const std::optional<Strategy> strategy = parseStrategy(optarg);
                 if (!strategy) {
-                    return usageError(std::string("unknown strategy '") + optarg + "' (greedy or strong)");
+                    return fail(std::string("unknown strategy '") + optarg + "' (greedy or strong)");
                 }
                 (option == 'l' ? settings.landlord : settings.farmers) = *strategy;
                 break;
             }
-            case 'h':
-                std::cout << usageText;
-                return std::cout.flush() ? exitPlayed : exitUnfinished;
             default:
                 std::cerr << "Try 'climb-arena --help' for more information.\n";
-                return exitUsage;
+                command.exitStatus = exitUsage;
+                return command;
         }
     }
     if (optind < argc) {
-        return usageError(std::string("extra operand '") + argv[optind] + "'");
+        return fail(std::string("extra operand '") + argv[optind] + "'");
     }
-    settings.firstDeal = static_cast<std::uint32_t>(firstDeal);
+    const std::uint64_t last = std::uint64_t{settings.firstDeal} + static_cast<std::uint64_t>(settings.deals) - 1;
+    if (last > std::numeric_limits<std::uint32_t>::max()) {
+        return fail("the deals would go past deal 4294967295, the last one");
+    }
+    return command;
+}
 
+// Plays the deals and writes the report to `out`; the first line goes out
+// before any deal is played, so a lost output stops the run at once.
+int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOutput& screen) {
+    const std::uint32_t last = settings.firstDeal + static_cast<std::uint32_t>(settings.deals - 1);
+    out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
+        << nameOf(settings.landlord) << ", farmers " << nameOf(settings.farmers) << ", " << settings.playouts
+        << " playouts per strong decision" << std::endl;
+    if (!out) {
+        return outputFailed(screen);
+    }
     const bool bar = isatty(STDERR_FILENO) != 0;
     ArenaResult result = runArena(
         settings, bar ? [&settings](int done) { drawProgress(done, settings.deals); } : std::function<void(int)>{});
     if (bar) {
         std::fputc('\n', stderr);
     }
-    std::printf("%d deals (%u to %u): landlord %s, farmers %s, %d playouts per strong decision\n", result.deals,
-                settings.firstDeal, settings.firstDeal + static_cast<std::uint32_t>(result.deals) - 1,
-                nameOf(settings.landlord), nameOf(settings.farmers), settings.playouts);
-    printShare("landlord wins", result.landlordWins, result.deals);
-    printShare("farmers win", result.deals - result.landlordWins, result.deals);
-    std::printf("%.1f deals per second (%.1f s on %d threads)\n", result.deals / result.seconds, result.seconds,
-                settings.threads);
+    printShare(out, "landlord wins", result.landlordWins, result.deals);
+    printShare(out, "farmers win", result.deals - result.landlordWins, result.deals);
+    char line[128];
+    std::snprintf(line, sizeof line, "%.1f deals per second (%.1f s on %d threads)\n", result.deals / result.seconds,
+                  result.seconds, settings.threads);
+    out << line;
     std::vector<double>& times = result.moveMilliseconds;
     if (times.empty()) {
-        std::printf("no strong decisions\n");
+        out << "no strong decisions\n";
     } else {
         std::sort(times.begin(), times.end());
-        std::printf("strong decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(), times[times.size() / 2],
-                    times.back());
+        std::snprintf(line, sizeof line, "strong decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(),
+                      times[times.size() / 2], times.back());
+        out << line;
     }
-    return std::fflush(stdout) == 0 ? exitPlayed : exitUnfinished;
+    out.flush();
+    return out ? exitPlayed : outputFailed(screen);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    endOnOutOfMemory(programName);
+    // The report goes through std::cout with a buffer that checks every write.
+    CheckedOutput screen(STDOUT_FILENO);
+    std::streambuf* const standardBuffer = std::cout.rdbuf(&screen);
+    const ArenaCommand command = parseArenaCommandLine(argc, argv, std::cout);
+    int status = 0;
+    if (command.exitStatus) {
+        std::cout.flush();
+        status = std::cout ? *command.exitStatus : outputFailed(screen);
+    } else {
+        status = playArena(command.settings, std::cout, screen);
+    }
+    std::cout.rdbuf(standardBuffer);
+    return status;
 }

@@ -3,9 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 CheckedOutput::CheckedOutput(int fd) : fd(fd) { setp(buffer.data(), buffer.data() + buffer.size()); }
 
@@ -57,9 +60,18 @@ int CheckedOutput::sync() { return drain() ? 0 : -1; }
 
 namespace {
 
+// The program named in the message; a new-handler takes no argument.
+const char* outOfMemoryProgram = "climb";
+
 [[noreturn]] void outOfMemory() {
-    constexpr char message[] = "climb: out of memory\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    // Nothing may be allocated here: the line is put together on the stack
+    // and written in one piece, whatever other threads write.
+    constexpr std::string_view tail = ": out of memory\n";
+    std::array<char, 64> line{};
+    const std::size_t name = std::min(std::strlen(outOfMemoryProgram), line.size() - tail.size());
+    std::memcpy(line.data(), outOfMemoryProgram, name);
+    std::memcpy(line.data() + name, tail.data(), tail.size());
+    const ssize_t ignored = ::write(STDERR_FILENO, line.data(), name + tail.size());
     static_cast<void>(ignored);
     std::_Exit(1);
 }
@@ -68,7 +80,10 @@ bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 
 
 }  // namespace
 
-void endOnOutOfMemory() { std::set_new_handler(outOfMemory); }
+void endOnOutOfMemory(const char* program) {
+    outOfMemoryProgram = program;
+    std::set_new_handler(outOfMemory);
+}
 
 ReadResult readName(LineSource& input, std::string& name) {
     // One byte more than is kept tells whether the cut falls inside a character.

@@ -47,9 +47,9 @@ private:
 };
 
 // From now on an allocation that fails anywhere ends the program at once
-// with "climb: out of memory" on standard error and status 1: nothing can be
-// judged or shown soundly after that.
-void endOnOutOfMemory();
+// with "<program>: out of memory" on standard error and status 1: nothing can
+// be judged or shown soundly after that. `program` must outlive the run.
+void endOnOutOfMemory(const char* program = "climb");
 
 // The longest name kept, in bytes; the rest of the line is read and dropped.
 inline constexpr std::size_t longestName = 1024;

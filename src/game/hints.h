@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/card_pattern.h"
@@ -41,6 +42,11 @@ private:
     PlayRecord record;
     int turns = 0;
 };
+
+// Typed text as it may be shown on a terminal: every C0 and C1 control, DEL
+// and each byte of malformed UTF-8 becomes '?', so nothing typed can drive
+// the terminal; past twelve characters the text is cut and "..." follows.
+std::string printable(std::string_view text);
 
 // What to do in words about a refused group; the rules check's own reason
 // lines stay as they are.

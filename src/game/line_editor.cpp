@@ -7,8 +7,12 @@
 #include <dlfcn.h>
 #include <editline/readline.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string_view>
 
 #include "cards/card.h"
@@ -39,6 +43,72 @@ char* completeFace(const char* text, int state) {
     return nullptr;
 }
 
+// The bytes the editor reads from the terminal. The editor's own reader
+// gives up on a descriptor left non-blocking and cannot tell a hang-up from
+// Ctrl-D; this one waits for input, keeps the errno value of a failed read,
+// and feeds the editor no more than longestTerminalLine bytes of one line,
+// so that a huge paste costs neither memory nor minutes of redrawing.
+class TerminalBytes {
+public:
+    int next() {
+        while (true) {
+            if (start == filled && !refill()) {
+                return EOF;
+            }
+            const auto byte = static_cast<unsigned char>(buffer[start++]);
+            if (byte == '\r' || byte == '\n') {
+                inLine = 0;
+                return byte;
+            }
+            // The C locale's editor takes no bytes past ASCII; it drops them.
+            if (byte >= 0x80U) {
+                continue;
+            }
+            // Past the bound only the keys that end or edit the line go through.
+            if (inLine >= longestTerminalLine && byte >= 0x20U) {
+                cut = true;
+                continue;
+            }
+            ++inLine;
+            return byte;
+        }
+    }
+
+    // The errno value of the read that failed, or 0.
+    int error() const { return failure; }
+
+    // Whether the line just read was cut, once per line.
+    bool takeCut() {
+        const bool was = cut;
+        cut = false;
+        return was;
+    }
+
+private:
+    bool refill() {
+        const long got = readWaiting(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0) {
+            failure = errno;
+        }
+        start = 0;
+        filled = got > 0 ? static_cast<std::size_t>(got) : 0;
+        return got > 0;
+    }
+
+    std::array<char, 4096> buffer{};
+    std::size_t start = 0;
+    std::size_t filled = 0;
+    std::size_t inLine = 0;
+    bool cut = false;
+    int failure = 0;
+};
+
+// The editor calls its reader without any argument of ours: the one terminal
+// is read through this one reader.
+TerminalBytes terminalBytes;
+
+int readTerminalByte(FILE* /*unused*/) { return terminalBytes.next(); }
+
 // The editor library, loaded at run time so that runs without a terminal
 // neither load it nor pay for binding its symbols.
 class EditLine : public LineEditor {
@@ -65,7 +135,13 @@ public:
     ReadResult readLine(LineSink& sink) override {
         char* line = readOne("");
         if (line == nullptr) {
-            return ReadResult::End;  // Ctrl-D on an empty line, or the terminal is gone
+            // Ctrl-D on an empty line, or a terminal that can no longer be read.
+            return terminalBytes.error() != 0 ? fail(terminalBytes.error()) : ReadResult::End;
+        }
+        if (terminalBytes.takeCut() && !toldOfCut) {
+            toldOfCut = true;
+            std::cerr << "climb: a line typed at the terminal keeps its first " << longestTerminalLine << " bytes"
+                      << std::endl;
         }
         sink.take(line);
         if (remember && *line != '\0') {
@@ -87,10 +163,13 @@ private:
     bool bind() {
         rl_compentry_func_t** completion = nullptr;
         decltype(&::using_history) usingHistory = nullptr;
+        decltype(rl_getc_function)* reader = nullptr;
         if (!find(readOne, "readline") || !find(addHistory, "add_history") || !find(usingHistory, "using_history") ||
-            !find(completion, "rl_completion_entry_function")) {
+            !find(completion, "rl_completion_entry_function") || !find(reader, "rl_getc_function")) {
             return false;
         }
+        // The reader must be in place before the editor starts up.
+        *reader = readTerminalByte;
         usingHistory();
         *completion = completeFace;
         return true;
@@ -100,6 +179,7 @@ private:
     decltype(&::readline) readOne = nullptr;
     decltype(&::add_history) addHistory = nullptr;
     bool remember = true;
+    bool toldOfCut = false;
 };
 
 }  // namespace

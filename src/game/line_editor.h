@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "players/line_source.h"
+
+// The most bytes of one line that the editor takes at a terminal; the rest of
+// the line is dropped, and the first time it happens the person is told.
+inline constexpr std::size_t longestTerminalLine = 4096;
 
 // The person's lines read through the line editor: arrow keys and the usual
 // editing keys, Up and Down through the earlier lines of this deal (kept in

@@ -28,6 +28,12 @@ int inputFailed(const LineSource& input) {
     return exitUnfinished;
 }
 
+int inputEnded(bool interactive) {
+    // At a terminal the cursor still stands after the typed Ctrl-D.
+    std::cerr << (interactive ? "\n" : "") << "climb: standard input ended before the deal was over" << std::endl;
+    return exitUnfinished;
+}
+
 // Everything the program does, with the dialogue written to `out` through
 // `screen`; returns the exit status.
 int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedOutput& screen) {
@@ -59,6 +65,11 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     if (named == ReadResult::Failed) {
         return inputFailed(input);
     }
+    // A piped run goes on with an empty name, as it always has; a person who
+    // types Ctrl-D at the name prompt means to stop.
+    if (named == ReadResult::End && interactive) {
+        return inputEnded(interactive);
+    }
     std::srand(options.seed);
     const StrongSettings strong{options.seed, options.think};
     std::unique_ptr<KavPlayer> p1;
@@ -85,9 +96,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         if (input.error() != 0) {
             return inputFailed(input);
         }
-        // At a terminal the cursor still stands after the typed Ctrl-D.
-        std::cerr << (interactive ? "\n" : "") << "climb: standard input ended before the deal was over" << std::endl;
-        return exitUnfinished;
+        return inputEnded(interactive);
     }
     if (options.hints) {
         hints.dealEnded(p3);

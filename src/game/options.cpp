@@ -71,6 +71,28 @@ std::optional<int> parseCount(std::string_view text, int lowest, int highest) {
     return static_cast<int>(*number);
 }
 
+std::string versionText(std::string_view program) {
+    std::string text(program);
+    text += " " CLIMB_VERSION
+            "\n"
+            "Copyright (C) 2026 The Climb developers.\n"
+            "License MIT: <https://opensource.org/license/mit>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n";
+    return text;
+}
+
+std::optional<int> answerInformationOption(int option, std::string_view program, const char* usage, std::ostream& out) {
+    if (option == 'h') {
+        out << usage;
+    } else if (option == 'V') {
+        out << versionText(program);
+    } else {
+        return std::nullopt;
+    }
+    return exitPlayed;
+}
+
 std::optional<Strategy> parseStrategy(std::string_view text) {
     if (text == "greedy") {
         return Strategy::Greedy;
@@ -109,6 +131,10 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     int option = 0;
     while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rhV", longOptions, nullptr)) !=
            -1) {
+        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText, out)) {
+            parsed.exitStatus = answered;
+            return parsed;
+        }
         switch (option) {
             case 's': {
                 const std::optional<std::uint32_t> seed = parseDealNumber(optarg);
@@ -147,14 +173,6 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.options.think = *think;
                 break;
             }
-            case 'h':
-                out << usageText;
-                parsed.exitStatus = exitPlayed;
-                return parsed;
-            case 'V':
-                out << "climb " << CLIMB_VERSION << '\n';
-                parsed.exitStatus = exitPlayed;
-                return parsed;
             default:  // getopt_long has written what was wrong
                 parsed.exitStatus = usageError(err);
                 return parsed;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "players/strong_player.h"
@@ -50,6 +51,14 @@ std::optional<std::uint32_t> parseDealNumber(std::string_view text);
 
 // A count written as a deal number is, from lowest to highest.
 std::optional<int> parseCount(std::string_view text, int lowest, int highest);
+
+// What --version prints, in the GNU form: the program and its version, the
+// copyright and the licence.
+std::string versionText(std::string_view program);
+
+// The answer to --help ('h') or --version ('V') of `program`: the text written
+// to `out` and the status to exit with; nothing for any other option.
+std::optional<int> answerInformationOption(int option, std::string_view program, const char* usage, std::ostream& out);
 
 // "greedy" or "strong".
 std::optional<Strategy> parseStrategy(std::string_view text);

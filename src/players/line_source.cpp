@@ -6,27 +6,27 @@
 #include <cerrno>
 #include <cstring>
 
-ReadResult FdLineSource::refill() {
+long readWaiting(int fd, char* into, std::size_t size) {
     while (true) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got > 0) {
-            start = 0;
-            filled = static_cast<std::size_t>(got);
-            return ReadResult::Line;
+        const ssize_t got = ::read(fd, into, size);
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return static_cast<long>(got);
         }
-        if (got == 0) {
-            return ReadResult::End;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (errno != EINTR) {
             pollfd waiting{fd, POLLIN, 0};
             ::poll(&waiting, 1, -1);
-            continue;
         }
+    }
+}
+
+ReadResult FdLineSource::refill() {
+    const long got = readWaiting(fd, buffer.data(), buffer.size());
+    if (got < 0) {
         return fail(errno);
     }
+    start = 0;
+    filled = static_cast<std::size_t>(got);
+    return got == 0 ? ReadResult::End : ReadResult::Line;
 }
 
 ReadResult FdLineSource::readLine(LineSink& sink) {

@@ -43,6 +43,12 @@ private:
     int failure = 0;
 };
 
+// read(2) that waits as a blocking read would: a read interrupted by a
+// signal is made again, and one that would block on a descriptor left
+// non-blocking waits for input first. The byte count, 0 at the end of input,
+// or -1 with errno set.
+long readWaiting(int fd, char* into, std::size_t size);
+
 // Reads a file descriptor through a fixed buffer. A read interrupted by a
 // signal, or one that would block on a descriptor left non-blocking, waits
 // and tries again; only a real end of input is the end.

@@ -111,13 +111,10 @@ public:
         return static_cast<int>(unseen.size()) == view.held[next] + view.held[after];
     }
 
-    // The hands of all three seats in the i-th deal.
-    const std::array<RankCounts, 3>& deal(std::size_t i) {
-        while (deals.size() <= i) {
-            deals.push_back(dealOnce());
-        }
-        return deals[i];
-    }
+    // The hands of all three seats in the next deal. Each deal is used once,
+    // by every candidate of a round, so none is kept: the memory of a
+    // decision is the same at any budget.
+    std::array<RankCounts, 3> next() { return dealOnce(); }
 
 private:
     std::array<RankCounts, 3> dealOnce() {
@@ -138,7 +135,6 @@ private:
     const TableView& view;
     std::mt19937_64 engine;
     std::vector<int> unseen;
-    std::vector<std::array<RankCounts, 3>> deals;
 };
 
 struct Tally {
@@ -222,13 +218,18 @@ RankCounts strongChoice(const TableView& view, const StrongSettings& settings, S
     while ((std::size_t{1} << static_cast<unsigned>(rounds)) < candidates.size()) {
         ++rounds;
     }
-    std::size_t nextDeal = 0;
     int playouts = 0;
     for (int round = 0; round < rounds && alive.size() > 1; ++round) {
-        const int budget = (settings.playouts - playouts) / (rounds - round);
-        const int each = std::max(1, budget / static_cast<int>(alive.size()));
-        for (int k = 0; k < each; ++k, ++nextDeal) {
-            const std::array<RankCounts, 3>& hands = dealer.deal(nextDeal);
+        const int left = settings.playouts - playouts;
+        const int aliveCount = static_cast<int>(alive.size());
+        // A round gives every candidate left at least one playout, and only
+        // when the budget still holds one for each: --think is an upper bound.
+        if (left < aliveCount) {
+            break;
+        }
+        const int each = std::max(1, left / (rounds - round) / aliveCount);
+        for (int k = 0; k < each; ++k) {
+            const std::array<RankCounts, 3> hands = dealer.next();
             for (const std::size_t c : alive) {
                 const Move& move = candidates[c];
                 std::array<RankCounts, 3> after = hands;

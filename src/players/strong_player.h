@@ -53,6 +53,9 @@ struct SearchStats {
 // chooser's side is taken. Candidates are the legal plays with the lowest
 // extra cards for each main part, and the pass; the playouts go to them by
 // successive halving, every candidate of a round meeting the same deals.
+// It makes at most `settings.playouts` playouts: a round starts only when the
+// budget left gives each remaining candidate one, so with fewer playouts than
+// candidates it plays the greedy choice.
 RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
 
 // Plays out a deal from the given hands with the greedy strategy for all

@@ -8,14 +8,17 @@
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
+#include "players/strong_player.h"
 #include "support/notation.h"
 
 namespace {
 long allocations = 0;
-}
+std::size_t allocatedBytes = 0;
+}  // namespace
 
 void* operator new(std::size_t size) {
     ++allocations;
+    allocatedBytes += size;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -49,4 +52,27 @@ TEST(Analysis, AllocatesNothingOnAFullHand) {
     EXPECT_EQ(handPattern.type, PatternType::Invalid);
     EXPECT_EQ(playPattern.type, PatternType::AirplaneWithPairs);
     EXPECT_GT(found, 0);
+}
+
+TEST(StrongSearch, NeedsTheSameMemoryAtAnyBudget) {
+    // Seat 1 follows a single of the landlord's at the start of a deal.
+    TableView view;
+    const std::vector<Card> hand = cardsOf("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2");
+    view.hand = countsOf(hand);
+    view.seat = 1;
+    view.held = {19, 17, 17};
+    view.unseen =
+        countsOf(cardsOf("3 3 4 4 4 5 5 6 6 6 7 7 7 8 8 8 9 10 10 10 10 J J J Q Q K K K A A A 2 2 joker JOKER"));
+    view.lastSeat = 0;
+    view.lastPlay = countsOf(cardsOf("8"));
+    const auto bytesOfDecision = [&view](int playouts) {
+        const std::size_t before = allocatedBytes;
+        SearchStats stats;
+        strongChoice(view, StrongSettings{5, playouts}, &stats);
+        EXPECT_GT(stats.playouts, playouts / 2);
+        return allocatedBytes - before;
+    };
+    const std::size_t small = bytesOfDecision(300);
+    EXPECT_EQ(bytesOfDecision(6000), small);
+    EXPECT_LT(small, std::size_t{64} << 10U);
 }

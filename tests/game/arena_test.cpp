@@ -1,19 +1,35 @@
-// The arena, run as a person would run it: a short match of each kind.
+// The arena, run as a person would run it: short matches of each kind, its
+// options, and a report that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 
+#include "game/arena.h"
+#include "game/console.h"
 #include "support/program_run.h"
 
 namespace {
 
-ProgramRun arena(const std::vector<std::string>& args) { return runProgram(CLIMB_ARENA_EXE, args, ""); }
+ProgramRun arena(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+    return runProgram(CLIMB_ARENA_EXE, args, "", inChild);
+}
 
 // The landlord's wins, read from "landlord wins   N ...".
 int landlordWins(const std::string& report) {
     const std::string label = "landlord wins";
     const size_t at = report.find(label);
     return at == std::string::npos ? -1 : std::stoi(report.substr(at + label.size()));
+}
+
+void limit(int resource, rlim_t most) {
+    const rlimit bound{most, most + 2};
+    setrlimit(resource, &bound);
 }
 
 }  // namespace
@@ -37,14 +53,142 @@ TEST(Arena, TheStrongSideBeatsTheGreedyOneClearly) {
     EXPECT_NE(farmers.out.find("strong decisions: "), std::string::npos);
 }
 
-TEST(Arena, RefusesBadOptions) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--landlord", "clever"},
-                                                 {"--deals", "0"},
-                                                 {"--think", "x"},
-                                                 {"extra"},
-                                                 {"--bogus"}}) {
-        const ProgramRun run = arena(args);
-        EXPECT_EQ(run.status, 2) << args.front();
-        EXPECT_NE(run.err.find("Try 'climb-arena --help' for more information."), std::string::npos);
+TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;  // the first line of standard error; "" for getopt's own
+    } cases[] = {
+        {{"--landlord", "clever"}, "unknown strategy 'clever' (greedy or strong)"},
+        {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
+        {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
+        {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},
+        {{"--think", "1000001"}, "invalid number of playouts '1000001' (1 to 1000000)"},
+        {{"--threads", "65"}, "invalid number of threads '65' (1 to 64)"},
+        {{"--first", "4294967296"}, "invalid deal number '4294967296' (0 to 4294967295)"},
+        {{"--first", "4294967295", "--deals", "2"}, "the deals would go past deal 4294967295, the last one"},
+        {{"extra"}, "extra operand 'extra'"},
+        {{"--bogus"}, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = arena(c.args);
+        EXPECT_EQ(run.status, 2) << c.args.front();
+        EXPECT_EQ(run.out, "");
+        if (!c.problem.empty()) {
+            EXPECT_EQ(run.err, "climb-arena: " + c.problem + "\nTry 'climb-arena --help' for more information.\n");
+        } else {
+            EXPECT_NE(run.err.find("Try 'climb-arena --help' for more information."), std::string::npos);
+        }
     }
+}
+
+TEST(Arena, PlaysTheLastDealNumberAndSaysItsVersion) {
+    const ProgramRun last = arena({"--first", "4294967295", "--deals", "1"});
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(last.out.rfind("1 deals (4294967295 to 4294967295)", 0), 0U) << last.out;
+    const ProgramRun version = arena({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "climb-arena " CLIMB_VERSION);
+}
+
+TEST(Arena, ALostReportStopsTheRunAtOnceWithItsReason) {
+    const std::string cannotWrite = "climb-arena: cannot write standard output: ";
+    // The most deals the arena takes: only a run that stops before playing
+    // them ends within the processor time given.
+    const std::vector<std::string> many{"--deals", "100000000"};
+    const auto cpuBound = [] { limit(RLIMIT_CPU, 20); };
+    const struct {
+        const char* what;
+        std::function<void()> output;
+        std::string reason;
+    } cases[] = {
+        {"full device", [] { dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); }, "No space left on device"},
+        {"closed", [] { close(STDOUT_FILENO); }, "Bad file descriptor"},
+        {"closed pipe",
+         [] {
+             int ends[2];
+             if (pipe(ends) == 0) {
+                 close(ends[0]);
+                 dup2(ends[1], STDOUT_FILENO);
+             }
+             std::signal(SIGPIPE, SIG_IGN);
+         },
+         "Broken pipe"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = arena(many, [&c, &cpuBound] {
+            cpuBound();
+            c.output();
+        });
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err, cannotWrite + c.reason + "\n") << c.what;
+    }
+}
+
+TEST(Arena, AFullPipeIsWaitedFor) {
+    // Standard output a non-blocking pipe that is full when the arena starts:
+    // its writes get EAGAIN until the reader drains the pipe.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    while (write(ends[1], block.data(), block.size()) > 0) {
+        filled += block.size();
+    }
+    std::string report;
+    std::thread reader([&ends, &report, filled] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        char buffer[4096];
+        std::size_t drained = 0;
+        ssize_t got = 0;
+        while ((got = read(ends[0], buffer, sizeof buffer)) > 0) {
+            if (drained >= filled) {
+                report.append(buffer, static_cast<std::size_t>(got));
+            } else if (drained + static_cast<std::size_t>(got) > filled) {
+                report.append(buffer + (filled - drained), drained + static_cast<std::size_t>(got) - filled);
+            }
+            drained += static_cast<std::size_t>(got);
+        }
+    });
+    const ProgramRun run = arena({"--deals", "20"}, [&ends] {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+    });
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(report.rfind("20 deals (1 to 20)", 0), 0U) << report;
+    EXPECT_NE(report.find("no strong decisions\n"), std::string::npos) << report;
+}
+
+#ifndef CLIMB_SHADOW_MEMORY
+TEST(Arena, ThreadsRefusedByTheSystemAreDoneWithout) {
+    // 64 threads' stacks do not fit in the address space left: the deals are
+    // played on the threads that could be started.
+    const ProgramRun run = arena({"--deals", "200", "--threads", "64"}, [] { limit(RLIMIT_AS, 96UL << 20U); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("200 deals (1 to 200)", 0), 0U) << run.out;
+}
+
+TEST(ArenaDeathTest, AFailedAllocationNamesTheArena) {
+    const auto allocateTooMuch = [] {
+        endOnOutOfMemory("climb-arena");
+        limit(RLIMIT_AS, 64UL << 20U);
+        std::vector<char> huge(256UL << 20U);
+        std::printf("%d", static_cast<int>(huge[12345]));
+    };
+    EXPECT_EXIT(allocateTooMuch(), testing::ExitedWithCode(1), "^climb-arena: out of memory\n$");
+}
+#endif
+
+TEST(ArenaProgress, TheBarIsRightAtAnyCountTheOptionsAllow) {
+    EXPECT_EQ(progressLine(0, 100000000, 4), "[....] 0/100000000");
+    EXPECT_EQ(progressLine(53687092, 100000000, 4), "[##..] 53687092/100000000");
+    EXPECT_EQ(progressLine(99999999, 100000000), "[" + std::string(39, '#') + ".] 99999999/100000000");
+    EXPECT_EQ(progressLine(100000000, 100000000), "[" + std::string(40, '#') + "] 100000000/100000000");
+    EXPECT_EQ(progressLine(1, 1, 2), "[##] 1/1");
 }

@@ -88,7 +88,10 @@ TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     for (const char* text : {"--seed=N", "--random", "--help", "--version", "Exit status", "Example"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
-    EXPECT_EQ(climb({"-V"}).out, "climb " CLIMB_VERSION "\n");
+    // The GNU form: the program and version, the copyright, the licence.
+    const std::string version = climb({"-V"}).out;
+    EXPECT_EQ(version.rfind("climb " CLIMB_VERSION "\nCopyright (C) ", 0), 0U) << version;
+    EXPECT_NE(version.find("\nLicense MIT"), std::string::npos) << version;
 }
 
 TEST(CommandLine, SeedPicksTheDeal) {
@@ -142,6 +145,15 @@ TEST(CommandLine, HintsGoToStandardErrorAndChangeNothingElse) {
     const ProgramRun won = climb({"--hints", "--seed=7"}, readFile(transcripts + "/seed_7.in"));
     EXPECT_EQ(won.out, readFile(transcripts + "/seed_7.out"));
     EXPECT_EQ(won.err.substr(won.err.size() - 9), "You win.\n");
+}
+
+TEST(CommandLine, HintsShowNoControlOfATypedWord) {
+    // U+009B, the one-character form of the escape that starts a colour.
+    const ProgramRun run = climb({"--hints", "--seed", "5"},
+                                 "Ann\n\xc2\x9b"
+                                 "31m\n");
+    EXPECT_NE(run.err.find("'?31m' is no card"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x9b'), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, StrongOpponentsPlayTheSameDealTheSameWayEachTime) {

@@ -30,6 +30,35 @@ TEST(Hints, NameEachKindInWords) {
     }
 }
 
+TEST(Hints, ShowTypedTextWithoutAnythingThatDrivesATerminal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"jokr", "jokr"},
+        {"\x1b[31m", "?[31m"},  // C0: escape
+        {"a\x7f", "a?"},        // DEL
+        {"\xc2\x9b"
+         "31m",
+         "?31m"},                    // C1: the one-character escape
+        {"\xc2\x85", "?"},           // C1: next line
+        {"\xc2\xa0x", "\xc2\xa0x"},  // the first character past C1 stays
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        {"\xe2\x82\xac", "\xe2\x82\xac"},  // three bytes
+        {"\xf0\x9f\x82\xa1", "\xf0\x9f\x82\xa1"},
+        {"\xc3", "?"},                 // cut short
+        {"\xc0\xaf", "??"},            // overlong
+        {"\xed\xa0\x80", "???"},       // a surrogate
+        {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
+        {"\xff\xfe", "??"},
+        {"abcdefghijklmn", "abcdefghijkl..."},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9."
+         ".."},  // cut by characters
+    };
+    for (const auto& [typed, shown] : cases) {
+        EXPECT_EQ(printable(typed), shown) << typed;
+    }
+}
+
 TEST(Hints, ExplainEachRefusalInPlainWords) {
     KavPlayer leader("Ann");
     leader.takeCards(cardsOf("Q Q Q 9 9 5 3"));

@@ -18,14 +18,6 @@
 #include "game/console.h"
 #include "support/program_run.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CLIMB_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CLIMB_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 const std::string transcripts = CLIMB_TRANSCRIPTS;
@@ -103,7 +95,7 @@ ProgramRun climbFed(const std::function<void(int)>& feed, const std::function<vo
 }  // namespace
 
 TEST(HostileStreams, AFailedWriteStopsTheProgramWithItsReason) {
-    const std::string input = testing::TempDir() + "hostile_full_deal.in";
+    const std::string input = scratchPath("full_deal.in");
     writeFile(input, fullDealIn);
     const std::string cannotWrite = "climb: cannot write standard output: ";
     {
@@ -169,7 +161,7 @@ TEST(HostileStreams, ANonBlockingInputWaitsForTheWriter) {
     EXPECT_TRUE(run.out == fullDealOut) << "transcript differs";
 }
 
-#ifndef CLIMB_UNDER_ASAN
+#ifndef CLIMB_SHADOW_MEMORY
 // Asks for more memory than the address-space limit leaves.
 void allocateTooMuch() {
     endOnOutOfMemory();

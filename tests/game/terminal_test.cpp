@@ -1,13 +1,16 @@
 // The built program at a real (pseudo-)terminal, typed at key by key: the
 // line editor's edits are what the game judges.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -21,13 +24,17 @@ const std::string tooSmall = "Not Same TYPE OR Not BIG Enough";
 // climb on the far side of a pseudo-terminal.
 class Terminal {
 public:
-    Terminal() {
+    // `inChild` runs in the program's process just before it starts.
+    explicit Terminal(const std::function<void()>& inChild = {}) {
         winsize size{30, 120, 0, 0};
         child = forkpty(&master, nullptr, nullptr, &size);
         if (child == 0) {
             setenv("TERM", "xterm", 1);
             unsetenv("EDITRC");
             setenv("HOME", "/nonexistent", 1);  // no personal editor settings
+            if (inChild) {
+                inChild();
+            }
             execl(CLIMB_EXE, CLIMB_EXE, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -37,10 +44,33 @@ public:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        close(master);
+        if (master >= 0) {
+            close(master);
+        }
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
+
+    // Types a long text as fast as the program takes it, for at most ten
+    // seconds; a program that stops reading is not waited for.
+    void paste(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const int flags = fcntl(master, F_GETFL);
+        fcntl(master, F_SETFL, flags | O_NONBLOCK);
+        size_t at = 0;
+        while (at < text.size() && std::chrono::steady_clock::now() < deadline) {
+            const ssize_t put = write(master, text.data() + at, text.size() - at);
+            if (put > 0) {
+                at += static_cast<size_t>(put);
+            } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+                break;
+            } else {
+                pollfd ready{master, POLLOUT, 0};
+                poll(&ready, 1, 100);
+            }
+        }
+        fcntl(master, F_SETFL, flags);
+    }
 
     // Types the keys a moment after the prompt, once the editor is reading.
     void type(const std::string& keys) {
@@ -80,9 +110,26 @@ public:
         return n;
     }
 
+    // The terminal hangs up: its far side reads and writes fail from now on.
+    void hangUp() {
+        close(master);
+        master = -1;
+    }
+
+    // The exit status, or -1 when the program has not ended within five
+    // seconds (it is then killed).
     int exitStatus() {
         int raw = 0;
-        waitpid(child, &raw, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (waitpid(child, &raw, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &raw, 0);
+                child = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         child = -1;
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -134,6 +181,72 @@ TEST(Terminal, UpRecallsARefusedLine) {
     terminal.type(std::string(up) + up + "\r");
     EXPECT_TRUE(terminal.waitFor(tooSmall, 3)) << terminal.shown;
     EXPECT_TRUE(terminal.waitFor("An holds", 4));
+}
+
+TEST(Terminal, CtrlDAtTheNamePromptEndsTheInput) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("\x04");
+    EXPECT_TRUE(terminal.waitFor("climb: standard input ended before the deal was over")) << terminal.shown;
+    EXPECT_EQ(terminal.count("is the landlord"), 0) << terminal.shown;
+    EXPECT_EQ(terminal.exitStatus(), 1);
+}
+
+TEST(Terminal, AnInputLeftNonBlockingIsWaitedFor) {
+    Terminal terminal([] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); });
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminal.type("An\r");
+    EXPECT_TRUE(terminal.waitFor(prompt)) << terminal.shown;
+    EXPECT_EQ(terminal.count("input ended"), 0) << terminal.shown;
+}
+
+TEST(Terminal, AHangUpIsAReadError) {
+    // Standard error goes to a pipe, which outlives the terminal; the hang-up
+    // signal is ignored, as under nohup, so the failed read is what is seen.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    Terminal terminal([&ends] {
+        std::signal(SIGHUP, SIG_IGN);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+    });
+    close(ends[1]);
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    terminal.hangUp();
+    EXPECT_EQ(terminal.exitStatus(), 1);
+    std::string errors;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(ends[0], buffer, sizeof buffer)) > 0) {
+        errors.append(buffer, static_cast<size_t>(got));
+    }
+    close(ends[0]);
+    EXPECT_EQ(errors, "climb: cannot read standard input: Input/output error\n");
+}
+
+TEST(Terminal, AHugePasteIsCutAndSaidSoOnce) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    ASSERT_TRUE(terminal.waitFor(prompt));
+    std::string paste;
+    for (int i = 0; i < (1 << 19); ++i) {
+        paste += "3 ";
+    }
+    // 1 MB of threes, written while the program's echo is read.
+    std::thread typist([&terminal, &paste] { terminal.paste(paste + "\r"); });
+    const bool cut = terminal.waitFor("keeps its first 4096 bytes");
+    typist.join();
+    EXPECT_TRUE(cut) << terminal.shown.substr(terminal.shown.size() - std::min<size_t>(terminal.shown.size(), 400));
+    EXPECT_TRUE(terminal.waitFor("NOT CONTAIN"));
+    ASSERT_TRUE(terminal.waitFor(prompt, 2));
+    std::thread again([&terminal, &paste] { terminal.paste(paste + "\r"); });
+    EXPECT_TRUE(terminal.waitFor("NOT CONTAIN", 2));
+    again.join();
+    EXPECT_EQ(terminal.count("keeps its first"), 1) << "said once";
 }
 
 #else

@@ -72,6 +72,25 @@ Played playWithSwaps(std::vector<std::pair<int, int>> swaps) {
     return played;
 }
 
+// What seat `seat` sees at the start of a deal, holding `hand`, with `lastPlay`
+// on the table from `lastSeat` (-1 and "" when it leads).
+TableView openingView(const std::string& hand, int seat, int lastSeat, const std::string& lastPlay) {
+    TableView view;
+    const std::vector<Card> held = cardsOf(hand);
+    view.hand = countsOf(held);
+    view.seat = seat;
+    view.held = {20, 17, 17};
+    view.held[static_cast<std::size_t>(seat)] = static_cast<int>(held.size());
+    std::vector<Card> unseen = makeDeck();
+    for (const Card& card : held) {
+        unseen.erase(std::find(unseen.begin(), unseen.end(), card));
+    }
+    view.unseen = countsOf(unseen);
+    view.lastSeat = lastSeat;
+    view.lastPlay = countsOf(cardsOf(lastPlay));
+    return view;
+}
+
 }  // namespace
 
 TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
@@ -85,18 +104,7 @@ TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
 }
 
 TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
-    TableView view;
-    const std::vector<Card> hand = cardsOf("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2");
-    view.hand = countsOf(hand);
-    view.seat = 1;
-    view.held = {20, 17, 17};
-    std::vector<Card> unseen = makeDeck();
-    for (const Card& card : hand) {
-        unseen.erase(std::find(unseen.begin(), unseen.end(), card));
-    }
-    view.unseen = countsOf(unseen);
-    view.lastSeat = 0;
-    view.lastPlay = countsOf(cardsOf("8"));
+    const TableView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
     const StrongSettings settings{7, 400};
     SearchStats stats;
     const RankCounts first = strongChoice(view, settings, &stats);
@@ -105,6 +113,27 @@ TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
     EXPECT_LE(stats.playouts, 400);
     EXPECT_EQ(strongChoice(view, settings), first);
     EXPECT_EQ(classifyCounts(first).beats(classifyCounts(view.lastPlay)) || cardCount(first) == 0, true);
+}
+
+TEST(StrongPlayer, NeverPlaysOutMoreDealsThanItsBudget) {
+    // A landlord's opening hand with many candidates, leading.
+    const TableView view = openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, "");
+    SearchStats stats;
+    strongChoice(view, StrongSettings{3, 5000}, &stats);
+    const int candidates = stats.candidates;
+    ASSERT_GT(candidates, 50);
+    const RankCounts greedy = strongChoice(view, StrongSettings{3, 0});
+    for (const int budget : {1, 50, candidates - 1, candidates, candidates + 1, 2 * candidates, 1200}) {
+        const RankCounts choice = strongChoice(view, StrongSettings{3, budget}, &stats);
+        EXPECT_LE(stats.playouts, budget) << "budget " << budget;
+        if (budget < candidates) {
+            // Too few playouts to meet every candidate once: the greedy play.
+            EXPECT_EQ(stats.playouts, 0) << "budget " << budget;
+            EXPECT_EQ(choice, greedy) << "budget " << budget;
+        } else {
+            EXPECT_GE(stats.playouts, candidates) << "budget " << budget;
+        }
+    }
 }
 
 TEST(StrongPlayer, PlaysOutADealToItsEnd) {

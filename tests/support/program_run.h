@@ -11,6 +11,16 @@
 #include <string>
 #include <vector>
 
+// The address and thread sanitizers reserve more address space than any
+// address-space limit of a test allows; such tests run in the plain builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CLIMB_SHADOW_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CLIMB_SHADOW_MEMORY 1
+#endif
+#endif
+
 // How a run of a program ended and what it wrote.
 struct ProgramRun {
     int status = -1;  // exit status, or 128 + the signal that ended it
@@ -29,6 +39,12 @@ inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A path in the temporary folder that no other test process uses, so that
+// tests can run side by side.
+inline std::string scratchPath(const std::string& name) {
+    return testing::TempDir() + "climb_" + std::to_string(getpid()) + "_" + name;
+}
+
 inline std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -41,9 +57,8 @@ inline std::string replaceAll(std::string text, const std::string& from, const s
 // child just before exec, to set limits or rearrange descriptors.
 inline ProgramRun runProgramOn(const std::string& program, const std::vector<std::string>& args,
                                const std::string& inputPath, const std::function<void()>& inChild = {}) {
-    const std::string dir = testing::TempDir();
-    const std::string outPath = dir + "climb_run.out";
-    const std::string errPath = dir + "climb_run.err";
+    const std::string outPath = scratchPath("run.out");
+    const std::string errPath = scratchPath("run.err");
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -86,7 +101,7 @@ inline ProgramRun runProgramOn(const std::string& program, const std::vector<std
 // The same, with standard input holding the given text.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                              const std::function<void()>& inChild = {}) {
-    const std::string inputPath = testing::TempDir() + "climb_run.in";
+    const std::string inputPath = scratchPath("run.in");
     writeFile(inputPath, input);
     return runProgramOn(program, args, inputPath, inChild);
 }
