@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "players/strong_player.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ std::uint64_t fnv1a(std::uint64_t hash, const std::string& text) {
     return hash;
 }
 
-std::string playDeal(unsigned seed) {
+template <typename Player, typename... Settings>
+std::string playDeal(unsigned seed, const Settings&... settings) {
     std::mt19937 engine(seed);
     const IndexGenerator generator = [&engine](int n) { return static_cast<int>(engine() % static_cast<unsigned>(n)); };
     std::ostringstream transcript;
-    KavPlayer alice("Alice");
-    KavPlayer bob("Bob");
-    KavPlayer cy("Cy");
+    Player alice("Alice", transcript, settings...);
+    Player bob("Bob", transcript, settings...);
+    Player cy("Cy", transcript, settings...);
     Game game(&alice, &bob, &cy, generator, transcript);
     game.run();
     return transcript.str();
@@ -40,9 +42,22 @@ std::string playDeal(unsigned seed) {
 TEST(DealSignature, AThousandComputerDealsPlayAsTheyAlwaysHave) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (unsigned seed = 1; seed <= 1000; ++seed) {
-        const std::string transcript = playDeal(seed);
+        const std::string transcript = playDeal<KavPlayer>(seed);
         ASSERT_NE(transcript.find(" win"), std::string::npos) << "deal " << seed << " did not end";
         hash = fnv1a(hash, transcript);
     }
     EXPECT_EQ(hash, 2020184841444682762ULL);
+}
+
+// The same for the strong strategy: every seat searches, as landlord and as
+// farmer, leading and following, at a small budget. The search may be made
+// faster; its choices stay these.
+TEST(DealSignature, StrongDealsPlayAsTheyAlwaysHave) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const std::string transcript = playDeal<StrongPlayer>(seed, StrongSettings{seed, 150});
+        ASSERT_NE(transcript.find(" win"), std::string::npos) << "deal " << seed << " did not end";
+        hash = fnv1a(hash, transcript);
+    }
+    EXPECT_EQ(hash, 8875796907979289503ULL);
 }
