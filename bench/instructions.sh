@@ -5,6 +5,8 @@
 # work is what it costs above the empty program; it is measured against the
 # floor's own work, and the script fails when that ratio is above 2.0 on
 # either deal.
+# Then the search: instructions per playout and per decision of the strong
+# strategy in a short arena match, against their budgets.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,4 +37,28 @@ for deal in "$root/tests/game/transcripts/full_deal" "$root/bench/refusals"; do
     exit ((c - e) > limit * (f - e)) ? 1 : 0
   }' || status=1
 done
+
+# The search: instructions per playout on the arena's strong-landlord match,
+# counted inside the playout function alone, and per strong decision.
+playout_limit=3000
+decision_limit=4000000
+arena=(--deals 3 --landlord strong --threads 1)
+search() {
+  local function=$1 log report
+  log=$(mktemp)
+  report=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
+    --toggle-collect="$function" "$build/climb-arena" "${arena[@]}")
+  printf '%s %s\n' "$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log")" \
+    "$(sed -n 's/^playouts: \([0-9]*\),.*/\1/p; s/^strong decisions: \([0-9]*\),.*/\1/p' <<< "$report" | tr '\n' ' ')"
+  rm -f "$log"
+}
+read -r playout_ir decisions playouts < <(search 'packedGreedyPlayout*')
+read -r decision_ir _ < <(search 'strongChoice*')
+printf '\nclimb-arena %s\n' "${arena[*]}"
+awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions" \
+  -v pl="$playout_limit" -v dl="$decision_limit" 'BEGIN {
+    printf "  %d playouts, %.0f Ir each (at most %d)\n", n, ir / n, pl
+    printf "  %d strong decisions, %.0f Ir each (at most %d)\n", d, dir / d, dl
+    exit (ir > pl * n || dir > dl * d) ? 1 : 0
+  }' || status=1
 exit $status

@@ -108,3 +108,20 @@ private:
 
 // Kinds whose length takes part in comparisons and in the search.
 bool isSequenceKind(PatternType type);
+
+// The fewest ranks a sequence of the kind spans; 0 for a kind whose length
+// plays no part.
+constexpr int shortestRunOf(PatternType kind) {
+    switch (kind) {
+        case PatternType::Straight:
+            return shortestStraight;
+        case PatternType::PairStraight:
+            return shortestPairStraight;
+        case PatternType::Airplane:
+        case PatternType::AirplaneWithOnes:
+        case PatternType::AirplaneWithPairs:
+            return shortestAirplane;
+        default:
+            return 0;
+    }
+}

@@ -48,9 +48,9 @@ void analyseRanks(RankTable& table) {
         pairs = count >= 2 ? pairs + 1 : 0;
         triples = count >= 3 ? triples + 1 : 0;
         if (start <= lastRunStart) {
-            info.singleRun = atLeast(singles, 5);
-            info.pairRun = atLeast(pairs, 3);
-            info.tripleRun = atLeast(triples, 2);
+            info.singleRun = atLeast(singles, shortestStraight);
+            info.pairRun = atLeast(pairs, shortestPairStraight);
+            info.tripleRun = atLeast(triples, shortestAirplane);
         }
     }
     table[0].count = total;

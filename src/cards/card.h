@@ -28,6 +28,15 @@ inline constexpr int belowEveryRank = lowestRank - 1;
 // never belonging to one.
 inline constexpr int longestSequence = 12;
 
+// Players at the table.
+inline constexpr int seatCount = 3;
+
+// The fewest ranks a sequence spans: a straight of singles, a pair straight,
+// an airplane of triples.
+inline constexpr int shortestStraight = 5;
+inline constexpr int shortestPairStraight = 3;
+inline constexpr int shortestAirplane = 2;
+
 // The deck: four cards of each of the thirteen faces "3" to "2", one of each joker.
 inline constexpr int plainFaceCount = 13;
 inline constexpr int copiesOfPlainFace = 4;

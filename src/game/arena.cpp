@@ -18,8 +18,8 @@ namespace {
 class TimedPlayer : public StrongPlayer {
 public:
     TimedPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer,
-                std::vector<double>& times)
-        : StrongPlayer(std::move(name), out, settings, asLandlord, asFarmer), times(times) {}
+                DecisionLog& log)
+        : StrongPlayer(std::move(name), out, settings, asLandlord, asFarmer), log(log) {}
 
     std::vector<Card> play() override {
         if (!thinks()) {
@@ -28,12 +28,13 @@ public:
         const auto start = std::chrono::steady_clock::now();
         std::vector<Card> cards = StrongPlayer::play();
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        times.push_back(spent.count());
+        log.milliseconds.push_back(spent.count());
+        log.playouts += lastSearch().playouts;
         return cards;
     }
 
 private:
-    std::vector<double>& times;
+    DecisionLog& log;
 };
 
 }  // namespace
@@ -46,14 +47,14 @@ int DealGenerator::operator()(int n) {
     return value % n;
 }
 
-bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vector<double>& moveMilliseconds) {
+bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions) {
     std::ostringstream table;
     const StrongSettings strong{deal, settings.playouts};
     const bool landlordStrong = settings.landlord == Strategy::Strong;
     const bool farmersStrong = settings.farmers == Strategy::Strong;
-    TimedPlayer alice("Alice", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
-    TimedPlayer bob("Bob", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
-    TimedPlayer cy("Cy", table, strong, landlordStrong, farmersStrong, moveMilliseconds);
+    TimedPlayer alice("Alice", table, strong, landlordStrong, farmersStrong, decisions);
+    TimedPlayer bob("Bob", table, strong, landlordStrong, farmersStrong, decisions);
+    TimedPlayer cy("Cy", table, strong, landlordStrong, farmersStrong, decisions);
     DealGenerator generator(deal);
     Game game(
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
@@ -78,13 +79,14 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
     std::mutex joined;
     const auto start = std::chrono::steady_clock::now();
     const auto work = [&] {
-        std::vector<double> times;
+        DecisionLog log;
         for (int i = next++; i < settings.deals; i = next++) {
-            landlordWins += playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, times) ? 1 : 0;
+            landlordWins += playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log) ? 1 : 0;
             ++done;
         }
         const std::lock_guard<std::mutex> lock(joined);
-        result.moveMilliseconds.insert(result.moveMilliseconds.end(), times.begin(), times.end());
+        result.moveMilliseconds.insert(result.moveMilliseconds.end(), log.milliseconds.begin(), log.milliseconds.end());
+        result.playouts += log.playouts;
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < std::max(1, settings.threads); ++t) {

@@ -24,6 +24,7 @@ struct ArenaResult {
     int landlordWins = 0;
     double seconds = 0;
     std::vector<double> moveMilliseconds;  // every strong decision
+    long long playouts = 0;                // deals played out by those decisions
 };
 
 // The C library's generator with a state of its own, so that deals can be
@@ -50,6 +51,12 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
 // bar `width` cells wide; counts of any size the options allow.
 std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40);
 
+// What the strong decisions of one thread's deals took.
+struct DecisionLog {
+    std::vector<double> milliseconds;
+    long long playouts = 0;
+};
+
 // Plays one deal with the given strategies; true when the landlord wins. The
-// time of each strong decision is added to `moveMilliseconds`.
-bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, std::vector<double>& moveMilliseconds);
+// time and playouts of each strong decision go to `decisions`.
+bool playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions);

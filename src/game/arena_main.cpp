@@ -199,6 +199,9 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
         std::snprintf(line, sizeof line, "strong decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(),
                       times[times.size() / 2], times.back());
         out << line;
+        std::snprintf(line, sizeof line, "playouts: %lld, %.0f per second\n", result.playouts,
+                      result.playouts / result.seconds);
+        out << line;
     }
     out.flush();
     return out ? exitPlayed : outputFailed(screen);

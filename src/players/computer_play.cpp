@@ -12,23 +12,6 @@ bool acceptableLead(PatternType type) {
     return type != PatternType::Bomb && type != PatternType::Rocket && type != PatternType::None;
 }
 
-// The shortest length a leading try asks for: a kind whose length plays no
-// part is tried once, as length 0.
-int shortestTry(PatternType kind) {
-    switch (kind) {
-        case PatternType::Straight:
-            return 5;
-        case PatternType::PairStraight:
-            return 3;
-        case PatternType::Airplane:
-        case PatternType::AirplaneWithOnes:
-        case PatternType::AirplaneWithPairs:
-            return 2;
-        default:
-            return 0;
-    }
-}
-
 // The longest run that a sequence of the kind could be made of: a try any
 // longer finds no main part and can only fall back to a bomb or the rocket.
 int longestRun(const RankTable& hand, PatternType kind) {
@@ -57,7 +40,7 @@ CardPattern chooseLead(const RankTable& hand) {
     for (int kindNumber = static_cast<int>(PatternType::AirplaneWithPairs);
          kindNumber >= static_cast<int>(PatternType::Single); --kindNumber) {
         const auto kind = static_cast<PatternType>(kindNumber);
-        const int shortest = shortestTry(kind);
+        const int shortest = shortestRunOf(kind);
         const int longest = shortest == 0 ? 0 : std::min(longestSequence, longestRun(hand, kind));
         for (int length = longest; length >= shortest; --length) {
             const CardPattern found = tryLead(hand, kind, length);

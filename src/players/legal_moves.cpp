@@ -34,6 +34,16 @@ int cardCount(const RankCounts& counts) {
     return total;
 }
 
+RankCounts countsOfSlots(const CardPattern& pattern) {
+    RankCounts counts{};
+    for (const int rank : pattern.slots()) {
+        if (rank >= lowestRank && rank <= highestRank) {
+            ++counts[static_cast<std::size_t>(rank)];
+        }
+    }
+    return counts;
+}
+
 RankTable tableOfCounts(const RankCounts& counts) {
     RankTable table{};
     for (int rank = lowestRank; rank <= highestRank; ++rank) {
@@ -84,7 +94,7 @@ private:
     // Straights, pair straights and airplanes, the airplanes with every choice of kickers.
     void sequences() {
         const int widths[] = {1, 2, 3};
-        const int shortest[] = {5, 3, 2};
+        const int shortest[] = {shortestStraight, shortestPairStraight, shortestAirplane};
         for (int kind = 0; kind < 3; ++kind) {
             const int width = widths[kind];
             for (int start = lowestRank; start <= highestPlainRank - 1; ++start) {

@@ -14,6 +14,8 @@ RankCounts countsOf(const std::vector<Card>& group);
 // The cards of the counts, strongest first.
 std::vector<Card> cardsOf(const RankCounts& counts);
 int cardCount(const RankCounts& counts);
+// The cards that a found pattern's slots name, by rank.
+RankCounts countsOfSlots(const CardPattern& pattern);
 // A rank table holding these counts, not yet analysed.
 RankTable tableOfCounts(const RankCounts& counts);
 // What the rules check makes of a group of these counts.

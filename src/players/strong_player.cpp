@@ -8,15 +8,13 @@
 
 #include "analysis/rank_table.h"
 #include "players/computer_play.h"
+#include "search/packed_play.h"
 
 namespace {
 
 constexpr int seats = 3;
 constexpr int landlordStart = 20;
 constexpr int farmerStart = 17;
-// A deal ends within a few dozen turns; this only guards a playout against a
-// strategy that would never empty a hand.
-constexpr int mostPlayoutTurns = 1000;
 
 RankCounts fullDeck() {
     RankCounts deck{};
@@ -31,16 +29,6 @@ RankTable analysedTable(const RankCounts& counts) {
     RankTable table = tableOfCounts(counts);
     analyseRanks(table);
     return table;
-}
-
-RankCounts countsOfSlots(const CardPattern& pattern) {
-    RankCounts counts{};
-    for (const int rank : pattern.slots()) {
-        if (rank >= lowestRank && rank <= highestRank) {
-            ++counts[rank];
-        }
-    }
-    return counts;
 }
 
 void subtract(RankCounts& from, const RankCounts& taken) {
@@ -174,23 +162,13 @@ TableView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
 }
 
 int greedyPlayout(std::array<RankCounts, 3> hands, int toMove, int lastSeat, CardPattern onTable) {
-    for (int turn = 0; turn < mostPlayoutTurns; ++turn) {
-        RankCounts& hand = hands[static_cast<std::size_t>(toMove)];
-        const bool leading = lastSeat == -1 || lastSeat == toMove;
-        const CardPattern chosen = greedyChoice(analysedTable(hand), leading, onTable);
-        if (chosen.type != PatternType::None) {
-            const RankCounts cards = countsOfSlots(chosen);
-            subtract(hand, cards);
-            if (cardCount(hand) == 0) {
-                return toMove;
-            }
-            // What the others make of the cards, as they would from the table.
-            onTable = classifyCounts(cards);
-            lastSeat = toMove;
-        }
-        toMove = (toMove + 1) % seats;
+    std::array<PackedCounts, seatCount> packedHands{};
+    for (std::size_t seat = 0; seat < packedHands.size(); ++seat) {
+        packedHands[seat] = packed::packedOf(hands[seat]);
     }
-    return -1;
+    return packedGreedyPlayout(packedHands, toMove, lastSeat,
+                               PackedPlay{onTable.type, static_cast<std::int8_t>(onTable.mainRank),
+                                          static_cast<std::int8_t>(onTable.length), 0});
 }
 
 RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats) {

@@ -24,6 +24,14 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
+// The sorts ask for their buffers without exceptions; counted the same way,
+// and given from the same heap, so that every delete matches its new.
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+    ++allocations;
+    allocatedBytes += size;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t& /*unused*/) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 

@@ -207,6 +207,9 @@ TEST(Terminal, AHangUpIsAReadError) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     Terminal terminal([&ends] {
+        // The editor library keeps its state until the exit; a leak checker
+        // would add its report of that to the message.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         std::signal(SIGHUP, SIG_IGN);
         dup2(ends[1], STDERR_FILENO);
         close(ends[0]);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/card_pattern.h"
+#include "search/packed_counts.h"
+
+// A play on packed counts: the kind, its deciding rank and length as a
+// CardPattern has them, and the cards it takes. A pass is of kind None.
+// Sixteen bytes, so that it travels in two registers.
+struct PackedPlay {
+    PatternType type = PatternType::None;
+    std::int8_t mainRank = -1;
+    std::int8_t length = -1;
+    PackedCounts cards = 0;
+};
+static_assert(sizeof(PackedPlay) == 16, "a play fits in two registers");
+
+// The greedy choice of the computer players, on packed counts: exactly what
+// greedyChoice answers for the same hand, table and lead, kickers included,
+// with none of its tables.
+PackedPlay packedGreedyChoice(PackedCounts hand, bool leading, PatternType onTable, int onTableRank, int onTableLength);
+
+// What the rules check makes of a group of these counts: the kind, deciding
+// rank and length that classifyPattern gives it (its slots aside).
+PackedPlay packedClassify(PackedCounts cards);
+
+// What the others read on the table after a play that packedGreedyChoice
+// made: packedClassify of its cards, without classifying again the kinds
+// whose cards can make nothing else.
+PackedPlay packedTableReading(const PackedPlay& play);
+
+// Plays a deal out from the given hands with the greedy strategy for all
+// three seats, as greedyPlayout does; returns the seat that empties its hand
+// first, or -1 when no hand empties within the guard on turns.
+int packedGreedyPlayout(std::array<PackedCounts, seatCount> hands, int toMove, int lastSeat, PackedPlay onTable);
