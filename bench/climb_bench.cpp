@@ -9,8 +9,8 @@
 
 #include "analysis/beating_search.h"
 #include "analysis/classify_pattern.h"
+#include "cli/options.h"
 #include "game/game.h"
-#include "game/options.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
 #include "support/discard.h"

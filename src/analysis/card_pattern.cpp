@@ -38,30 +38,7 @@ bool CardPattern::addRanks(int rank, int n) {
 }
 
 bool CardPattern::beats(const CardPattern& other) const {
-    if (type == PatternType::None) {
-        return false;
-    }
-    if (other.type == PatternType::None) {
-        return true;
-    }
-    if (other.type == PatternType::Rocket) {
-        return false;
-    }
-    if (type == PatternType::Rocket) {
-        return true;
-    }
-    if (type == PatternType::Bomb) {
-        return other.type != PatternType::Bomb || mainRank > other.mainRank;
-    }
-    if (type != other.type) {
-        return false;
-    }
-    const bool lengthMatters =
-        type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
-    if (lengthMatters && length != other.length) {
-        return false;
-    }
-    return mainRank > other.mainRank;
+    return kindBeats(type, mainRank, length, other.type, other.mainRank, other.length);
 }
 
 bool isSequenceKind(PatternType type) {

@@ -106,6 +106,37 @@ private:
     std::array<int, slotCount> ranks{};
 };
 
+// Whether a combination of the kind, deciding rank and length may be played
+// over the other: the ordering of CardPattern::beats, for any record that
+// carries these three.
+constexpr bool kindBeats(PatternType type, int mainRank, int length, PatternType otherType, int otherRank,
+                         int otherLength) {
+    if (type == PatternType::None) {
+        return false;
+    }
+    if (otherType == PatternType::None) {
+        return true;
+    }
+    if (otherType == PatternType::Rocket) {
+        return false;
+    }
+    if (type == PatternType::Rocket) {
+        return true;
+    }
+    if (type == PatternType::Bomb) {
+        return otherType != PatternType::Bomb || mainRank > otherRank;
+    }
+    if (type != otherType) {
+        return false;
+    }
+    const bool lengthMatters =
+        type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
+    if (lengthMatters && length != otherLength) {
+        return false;
+    }
+    return mainRank > otherRank;
+}
+
 // Kinds whose length takes part in comparisons and in the search.
 bool isSequenceKind(PatternType type);
 

@@ -28,9 +28,6 @@ inline constexpr int belowEveryRank = lowestRank - 1;
 // never belonging to one.
 inline constexpr int longestSequence = 12;
 
-// Players at the table.
-inline constexpr int seatCount = 3;
-
 // The fewest ranks a sequence spans: a straight of singles, a pair straight,
 // an airplane of triples.
 inline constexpr int shortestStraight = 5;
@@ -41,6 +38,17 @@ inline constexpr int shortestAirplane = 2;
 inline constexpr int plainFaceCount = 13;
 inline constexpr int copiesOfPlainFace = 4;
 inline constexpr int deckSize = plainFaceCount * copiesOfPlainFace + 2;
+
+// The table: three seats, counted from the landlord's, seat 0, in turn order.
+inline constexpr int seatCount = 3;
+inline constexpr int landlordSeat = 0;
+constexpr int nextSeatAfter(int seat) { return (seat + 1) % seatCount; }
+// The deal: all but the three cards left over go round the table, the same
+// number to each seat; the landlord takes the three.
+inline constexpr int leftoverCards = 3;
+inline constexpr int farmerHandSize = (deckSize - leftoverCards) / seatCount;
+inline constexpr int landlordHandSize = farmerHandSize + leftoverCards;
+static_assert(farmerHandSize == 17 && landlordHandSize == 20, "a deal of 17, 17 and 20 cards");
 
 // One card. Any text can be stored; only the fifteen face texts are cards of
 // the game, and the code that accepts typed texts keeps the others out.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/options.h"
+#include "players/strategy.h"
 #include "players/strong_player.h"
 
 struct ArenaSettings {

@@ -9,8 +9,7 @@
 
 // The deal: the first 51 cards of the deck go round the table one at a time,
 // 17 to each player; the landlord takes the 3 left over.
-inline constexpr int playerCount = 3;
-inline constexpr int leftoverCards = 3;
+inline constexpr int playerCount = seatCount;
 inline constexpr int cardsDealtRoundRobin = deckSize - leftoverCards;
 
 // Once a deal has been played to its end: whether the player who emptied

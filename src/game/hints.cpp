@@ -207,7 +207,7 @@ void Hints::observed(int seat, const std::vector<Card>& group) { record.add(seat
 
 std::vector<Card> Hints::suggestion(const KavPlayer& human) {
     if (strong != nullptr) {
-        return cardsOf(strongChoice(viewOf(human, record, turns++), *strong));
+        return cardsOfCounts(strongChoice(viewOf(human, record, turns++), *strong));
     }
     // The computer's own choice from this hand; a copy plays it, so nothing changes.
     KavPlayer twin = human;

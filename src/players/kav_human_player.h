@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "io/line_source.h"
 #include "players/kav_player.h"
-#include "players/line_source.h"
 
 // Help for the person at the console: told when a turn begins and of every
 // refused attempt. It writes where it likes, never to the game's own stream.

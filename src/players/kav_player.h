@@ -21,7 +21,7 @@ enum class PlayVerdict {
 std::string_view verdictReason(PlayVerdict verdict);
 
 // The most cards a hand holds: the landlord's 17 and the three left over.
-inline constexpr int fullHand = 20;
+inline constexpr int fullHand = landlordHandSize;
 
 // A player at the table: its name, its seat counted from the landlord, its
 // hand kept strongest first, and its memory of the last non-empty play. This

@@ -334,7 +334,7 @@ int packedGreedyPlayout(std::array<PackedCounts, seatCount> hands, int toMove, i
             onTable = packedTableReading(chosen);
             lastSeat = toMove;
         }
-        toMove = (toMove + 1) % seatCount;
+        toMove = nextSeatAfter(toMove);
     }
     return -1;
 }

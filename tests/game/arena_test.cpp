@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "game/arena.h"
-#include "game/console.h"
+#include "io/console.h"
 #include "support/program_run.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/console.h"
+#include "io/console.h"
 #include "support/program_run.h"
 
 namespace {

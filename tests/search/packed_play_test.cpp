@@ -8,8 +8,8 @@
 #include <random>
 
 #include "analysis/classify_pattern.h"
+#include "analysis/rank_counts.h"
 #include "players/computer_play.h"
-#include "players/legal_moves.h"
 #include "support/notation.h"
 
 namespace {
@@ -20,7 +20,7 @@ RankTable analysed(const RankCounts& counts) {
     return table;
 }
 
-std::string describe(const RankCounts& counts) { return textOf(cardsOf(counts)); }
+std::string describe(const RankCounts& counts) { return textOf(cardsOfCounts(counts)); }
 
 // Deals a group of `size` cards from the shuffled deck: sometimes plain, and
 // sometimes from the deck's first 40 cards sorted, so that runs, triples and

@@ -1,4 +1,4 @@
-#include "players/line_source.h"
+#include "io/line_source.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

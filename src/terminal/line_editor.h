@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "players/line_source.h"
+#include "io/line_source.h"
 
 // The most bytes of one line that the editor takes at a terminal; the rest of
 // the line is dropped, and the first time it happens the person is told.

@@ -1,4 +1,4 @@
-#include "game/console.h"
+#include "io/console.h"
 
 #include <poll.h>
 #include <unistd.h>

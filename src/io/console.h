@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string>
 
-#include "players/line_source.h"
+#include "io/line_source.h"
 
 // A stream buffer for a file descriptor that checks every write. After the
 // first failed write it keeps the error and refuses all further output, so

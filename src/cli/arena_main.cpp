@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/options.h"
 #include "game/arena.h"
-#include "game/console.h"
-#include "game/options.h"
+#include "io/console.h"
 
 namespace {
 
@@ -58,8 +58,6 @@ int outputFailed(const CheckedOutput& screen) {
     std::cerr << "climb-arena: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
     return exitUnfinished;
 }
-
-const char* nameOf(Strategy strategy) { return strategy == Strategy::Strong ? "strong" : "greedy"; }
 
 // A share with its 95 % Wilson interval, in percent.
 void printShare(std::ostream& out, const char* side, int wins, int deals) {
@@ -174,8 +172,8 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
 int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOutput& screen) {
     const std::uint32_t last = settings.firstDeal + static_cast<std::uint32_t>(settings.deals - 1);
     out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
-        << nameOf(settings.landlord) << ", farmers " << nameOf(settings.farmers) << ", " << settings.playouts
-        << " playouts per strong decision" << std::endl;
+        << strategyName(settings.landlord) << ", farmers " << strategyName(settings.farmers) << ", "
+        << settings.playouts << " playouts per strong decision" << std::endl;
     if (!out) {
         return outputFailed(screen);
     }

@@ -1,4 +1,4 @@
-#include "game/options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
@@ -91,16 +91,6 @@ std::optional<int> answerInformationOption(int option, std::string_view program,
         return std::nullopt;
     }
     return exitPlayed;
-}
-
-std::optional<Strategy> parseStrategy(std::string_view text) {
-    if (text == "greedy") {
-        return Strategy::Greedy;
-    }
-    if (text == "strong") {
-        return Strategy::Strong;
-    }
-    return std::nullopt;
 }
 
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {

@@ -1,4 +1,4 @@
-#include "players/legal_moves.h"
+#include "search/packed_moves.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "analysis/rank_counts.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
 
@@ -79,11 +80,19 @@ TEST(LegalMoves, AreExactlyThePlaysTheRulesCheckAccepts) {
         }
 
         std::set<RankCounts> generated;
-        for (const Move& move : legalMoves(hand, leading, onTable)) {
-            EXPECT_TRUE(generated.insert(move.cards).second) << "generated twice: " << textOf(cardsOf(move.cards));
-            EXPECT_EQ(player.judgePlay(cardsOf(move.cards)), PlayVerdict::Accepted)
+        const PackedPlay table{onTable.type, static_cast<std::int8_t>(onTable.mainRank),
+                               static_cast<std::int8_t>(onTable.length), 0};
+        for (const PackedPlay& move : packedLegalMoves(packed::packedOf(hand), leading, table)) {
+            const RankCounts cards = packed::slotCountsOf(move.cards);
+            EXPECT_TRUE(generated.insert(cards).second) << "generated twice: " << textOf(cardsOfCounts(cards));
+            EXPECT_EQ(player.judgePlay(cardsOfCounts(cards)), PlayVerdict::Accepted)
                 << "hand " << textOf(handCards) << " table [" << textOf(onTableCards) << "] move "
-                << textOf(cardsOf(move.cards));
+                << textOf(cardsOfCounts(cards));
+            // What the rules make of it comes with it.
+            const CardPattern rules = classifyCounts(cards);
+            EXPECT_EQ(move.type, rules.type);
+            EXPECT_EQ(int{move.mainRank}, rules.mainRank);
+            EXPECT_EQ(int{move.length}, rules.length);
         }
         std::vector<RankCounts> parts;
         RankCounts part{};
@@ -94,11 +103,11 @@ TEST(LegalMoves, AreExactlyThePlaysTheRulesCheckAccepts) {
                                   (pattern.type == PatternType::None ? !leading : leading || pattern.beats(onTable));
             // Now and then the rules check itself, to tie this rule to it.
             if (i % 97 == 0) {
-                EXPECT_EQ(player.judgePlay(cardsOf(parts[i])) == PlayVerdict::Accepted, accepted);
+                EXPECT_EQ(player.judgePlay(cardsOfCounts(parts[i])) == PlayVerdict::Accepted, accepted);
             }
             EXPECT_EQ(generated.count(parts[i]) == 1, accepted)
                 << "hand " << textOf(handCards) << " table [" << textOf(onTableCards) << "] group ["
-                << textOf(cardsOf(parts[i])) << "]";
+                << textOf(cardsOfCounts(parts[i])) << "]";
             ++checkedGroups;
         }
     }

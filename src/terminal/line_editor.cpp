@@ -1,4 +1,4 @@
-#include "game/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <unistd.h>
 

@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "players/strong_player.h"
+#include "players/strategy.h"
+#include "search/strong_search.h"
 
 // The deal that `climb` plays when no deal is asked for.
 inline constexpr std::uint32_t defaultSeed = 3267;
 
 // The most playouts per decision that --think takes.
 inline constexpr int mostThink = 1000000;
-
-// Which strategy computer players play.
-enum class Strategy { Greedy, Strong };
 
 // What the command line asks for.
 struct Options {
@@ -59,6 +57,3 @@ std::string versionText(std::string_view program);
 // The answer to --help ('h') or --version ('V') of `program`: the text written
 // to `out` and the status to exit with; nothing for any other option.
 std::optional<int> answerInformationOption(int option, std::string_view program, const char* usage, std::ostream& out);
-
-// "greedy" or "strong".
-std::optional<Strategy> parseStrategy(std::string_view text);

@@ -7,14 +7,14 @@
 #include <new>
 #include <string>
 
-#include "game/console.h"
+#include "cli/options.h"
 #include "game/game.h"
 #include "game/hints.h"
-#include "game/line_editor.h"
-#include "game/options.h"
+#include "io/console.h"
+#include "io/line_source.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
-#include "players/line_source.h"
+#include "terminal/line_editor.h"
 
 namespace {
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "search/packed_play.h"
+
+// Every play that the rules check would accept from a hand of these counts,
+// once for each distinct multiset of ranks, kickers included, each with what
+// the rules make of it: leading, every combination; following, every one that
+// beats `onTable`, then the pass. The plays come in the order of their counts
+// read from the lowest rank up, the lowest first.
+std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable);
+
+// Whether the play may be played over the other.
+constexpr bool playBeats(const PackedPlay& play, const PackedPlay& other) {
+    return kindBeats(play.type, play.mainRank, play.length, other.type, other.mainRank, other.length);
+}

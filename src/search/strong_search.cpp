@@ -1,0 +1,204 @@
+#include "search/strong_search.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <tuple>
+#include <utility>
+
+#include "search/packed_moves.h"
+
+namespace {
+
+using namespace packed;
+
+bool sameSide(int seat, int other) { return (seat == 0) == (other == 0); }
+
+int nextSeat(int seat, int steps = 1) { return steps == 0 ? seat : nextSeat(nextSeatAfter(seat), steps - 1); }
+
+std::uint64_t mix(std::uint64_t value) {
+    // splitmix64: spreads nearby deal numbers and turns over unrelated seeds.
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30U)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27U)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31U);
+}
+
+// The sampler: deals the unseen cards to the other two seats, again and
+// again, the same way for the same seed. Each deal is used once, by every
+// candidate of a round, so none is kept: the memory of a decision is the same
+// at any budget.
+class HiddenHandSampler {
+public:
+    HiddenHandSampler(const TableView& view, std::uint64_t seed) : view(view), engine(seed) {
+        for (int rank = lowestRank; rank <= highestRank; ++rank) {
+            for (int n = 0; n < view.unseen[static_cast<std::size_t>(rank)]; ++n) {
+                unseen.push_back(rank);
+            }
+        }
+    }
+
+    bool consistent() const {
+        const auto held = [this](int seat) { return view.held[static_cast<std::size_t>(seat)]; };
+        return static_cast<int>(unseen.size()) == held(nextSeat(view.seat)) + held(nextSeat(view.seat, 2));
+    }
+
+    // The hands of all three seats in the next deal.
+    std::array<PackedCounts, seatCount> next() {
+        for (std::size_t i = unseen.size(); i > 1; --i) {
+            std::swap(unseen[i - 1], unseen[static_cast<std::size_t>(engine() % i)]);
+        }
+        std::array<PackedCounts, seatCount> hands{};
+        hands[static_cast<std::size_t>(view.seat)] = packedOf(view.hand);
+        const int toNext = view.held[static_cast<std::size_t>(nextSeat(view.seat))];
+        for (std::size_t i = 0; i < unseen.size(); ++i) {
+            const int to = static_cast<int>(i) < toNext ? nextSeat(view.seat) : nextSeat(view.seat, 2);
+            hands[static_cast<std::size_t>(to)] += one(unseen[i]);
+        }
+        return hands;
+    }
+
+private:
+    const TableView& view;
+    std::mt19937_64 engine;
+    std::vector<int> unseen;
+};
+
+// The evaluator: whether the chooser's side wins when it makes `play` in
+// these hands and everyone plays the greedy strategy from there.
+bool playoutWins(std::array<PackedCounts, seatCount> hands, const TableView& view, const PackedPlay& play,
+                 const PackedPlay& onTable) {
+    PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
+    own -= play.cards;
+    if (own == 0) {
+        return true;
+    }
+    const bool passes = play.type == PatternType::None;
+    const int winner =
+        packedGreedyPlayout(hands, nextSeat(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
+    return winner >= 0 && sameSide(view.seat, winner);
+}
+
+struct Tally {
+    int wins = 0;
+    int plays = 0;
+    double rate() const { return plays == 0 ? 0.0 : static_cast<double>(wins) / plays; }
+};
+
+// The schedule: as many rounds as it takes to halve the candidates down to
+// one, the playouts left spread evenly over the rounds left.
+int roundsFor(std::size_t candidates) {
+    int rounds = 1;
+    while ((std::size_t{1} << static_cast<unsigned>(rounds)) < candidates) {
+        ++rounds;
+    }
+    return rounds;
+}
+
+// The playouts each candidate left gets in this round; 0 when the budget left
+// cannot give each one, which ends the search.
+int playoutsThisRound(int left, int roundsLeft, int alive) {
+    return left < alive ? 0 : std::max(1, left / roundsLeft / alive);
+}
+
+// The final pick: the best rate of those left, the earlier on a tie.
+std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vector<Tally>& tallies) {
+    std::size_t best = alive.front();
+    for (const std::size_t c : alive) {
+        if (tallies[c].rate() > tallies[best].rate() || (tallies[c].rate() == tallies[best].rate() && c < best)) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+int weight(PackedCounts cards) {
+    int sum = 0;
+    for (PackedCounts held = atLeastOne(cards); held != 0; held &= held - 1) {
+        const int rank = lowestOf(held);
+        sum += countOf(cards, rank) * rank;
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy) {
+    std::map<std::tuple<int, int, int>, PackedPlay> lowest;
+    for (const PackedPlay& move : moves) {
+        const auto key = std::make_tuple(static_cast<int>(move.type), int{move.mainRank}, int{move.length});
+        const auto found = lowest.find(key);
+        if (found == lowest.end() || weight(move.cards) < weight(found->second.cards)) {
+            lowest[key] = move;
+        }
+    }
+    std::vector<PackedPlay> candidates;
+    for (const PackedPlay& move : moves) {
+        if (move.cards == greedy) {
+            candidates.push_back(move);
+        }
+    }
+    for (const auto& entry : lowest) {
+        if (entry.second.cards != greedy) {
+            candidates.push_back(entry.second);
+        }
+    }
+    return candidates;
+}
+
+RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats) {
+    const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
+    const PackedCounts hand = packedOf(view.hand);
+    const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));
+    const PackedCounts greedy = packedGreedyChoice(hand, leading, onTable.type, onTable.mainRank, onTable.length).cards;
+    const std::vector<PackedPlay> candidates = searchCandidates(packedLegalMoves(hand, leading, onTable), greedy);
+    if (stats != nullptr) {
+        *stats = SearchStats{static_cast<int>(candidates.size()), 0};
+    }
+    HiddenHandSampler sampler(view, mix(settings.dealNumber) ^ mix(static_cast<std::uint64_t>(view.seat) * 1000003U +
+                                                                   static_cast<std::uint64_t>(view.turn)));
+    if (candidates.size() <= 1 || settings.playouts <= 0 || !sampler.consistent()) {
+        return slotCountsOf(candidates.empty() ? greedy : candidates.front().cards);
+    }
+
+    std::vector<std::size_t> alive(candidates.size());
+    for (std::size_t i = 0; i < alive.size(); ++i) {
+        alive[i] = i;
+    }
+    std::vector<Tally> tallies(candidates.size());
+    const int rounds = roundsFor(candidates.size());
+    int playouts = 0;
+    for (int round = 0; round < rounds && alive.size() > 1; ++round) {
+        const int each =
+            playoutsThisRound(settings.playouts - playouts, rounds - round, static_cast<int>(alive.size()));
+        if (each == 0) {
+            break;
+        }
+        for (int k = 0; k < each; ++k) {
+            const std::array<PackedCounts, seatCount> hands = sampler.next();
+            for (const std::size_t c : alive) {
+                tallies[c].wins += playoutWins(hands, view, candidates[c], onTable) ? 1 : 0;
+                ++tallies[c].plays;
+                ++playouts;
+            }
+        }
+        // The better half goes on; ties keep the earlier candidate.
+        std::stable_sort(alive.begin(), alive.end(),
+                         [&tallies](std::size_t a, std::size_t b) { return tallies[a].rate() > tallies[b].rate(); });
+        alive.resize((alive.size() + 1) / 2);
+    }
+    if (stats != nullptr) {
+        stats->playouts = playouts;
+    }
+    return slotCountsOf(candidates[bestCandidate(alive, tallies)].cards);
+}
+
+int greedyPlayout(std::array<RankCounts, seatCount> hands, int toMove, int lastSeat, CardPattern onTable) {
+    std::array<PackedCounts, seatCount> packedHands{};
+    for (std::size_t seat = 0; seat < packedHands.size(); ++seat) {
+        packedHands[seat] = packedOf(hands[seat]);
+    }
+    return packedGreedyPlayout(packedHands, toMove, lastSeat,
+                               PackedPlay{onTable.type, static_cast<std::int8_t>(onTable.mainRank),
+                                          static_cast<std::int8_t>(onTable.length), 0});
+}

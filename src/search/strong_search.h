@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/rank_counts.h"
+#include "search/packed_play.h"
+
+// How hard the strong strategy thinks, and the deal it plays (its random
+// choices are drawn from the deal number and the turn, so a deal replays).
+struct StrongSettings {
+    static constexpr int defaultPlayouts = 1200;
+
+    std::uint64_t dealNumber = 0;
+    int playouts = defaultPlayouts;  // the most playouts of one decision
+};
+
+// What one player may know when it chooses: its own hand, its seat, the
+// plays made, and so how many cards each seat holds and which cards it cannot
+// see. Nothing of the other hands.
+struct TableView {
+    RankCounts hand{};
+    int seat = 0;
+    std::array<int, seatCount> held{};  // cards held, by seat
+    RankCounts unseen{};                // in the other two hands, split unknown
+    int lastSeat = -1;                  // who made the play on the table; -1 for none
+    RankCounts lastPlay{};
+    int turn = 0;  // decisions this player has made in the deal
+};
+
+// Statistics of one decision, for the arena.
+struct SearchStats {
+    int candidates = 0;
+    int playouts = 0;
+};
+
+// The strong choice, by determinized Monte Carlo search, in five parts:
+//   candidates  the legal plays with the lowest extra cards for each kind,
+//               deciding rank and length, and the pass; the greedy choice first
+//   sampler     deals the unseen cards to the other two seats, consistently
+//               with how many each holds, the same way for the same seed
+//   evaluator   plays each candidate out from each sampled deal, all three
+//               seats playing the greedy strategy, and tells whether the
+//               chooser's side won
+//   schedule    successive halving: every candidate still in the running
+//               meets the same deals in a round, the better half goes on
+//   final pick  the best rate of those left, the earlier on a tie
+// It makes at most `settings.playouts` playouts: a round starts only when the
+// budget left gives each remaining candidate one, so with fewer playouts than
+// candidates it plays the greedy choice.
+RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
+
+// The plays worth searching among the legal `moves`: for each kind, deciding
+// rank and length, the one with the lowest extra cards; `greedy` first, so
+// that it wins ties.
+std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy);
+
+// Plays out a deal from the given hands with the greedy strategy for all
+// three seats: `toMove` is to play, `lastSeat` made the play `onTable` (-1
+// for none). Returns the seat that empties its hand first.
+int greedyPlayout(std::array<RankCounts, seatCount> hands, int toMove, int lastSeat, CardPattern onTable);
