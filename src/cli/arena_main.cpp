@@ -198,7 +198,7 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
                       times[times.size() / 2], times.back());
         out << line;
         std::snprintf(line, sizeof line, "playouts: %lld, %.0f per second\n", result.playouts,
-                      result.playouts / result.seconds);
+                      static_cast<double>(result.playouts) / result.seconds);
         out << line;
     }
     out.flush();
