@@ -52,7 +52,7 @@ search() {
     "$(sed -n 's/^playouts: \([0-9]*\),.*/\1/p; s/^strong decisions: \([0-9]*\),.*/\1/p' <<< "$report" | tr '\n' ' ')"
   rm -f "$log"
 }
-read -r playout_ir decisions playouts < <(search 'packedGreedyPlayout*')
+read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)')
 read -r decision_ir _ < <(search 'strongChoice*')
 printf '\nclimb-arena %s\n' "${arena[*]}"
 awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions" \

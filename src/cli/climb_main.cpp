@@ -87,6 +87,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         p3.setAdvisor(&hints);
     }
     Game g(p1.get(), p2.get(), &p3, randomIndex, out);
+    hints.follow(g.state());
     g.run();
     out.flush();
     if (!out) {

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -27,16 +28,21 @@ void Game::run() {
     for (int i = cardsDealtRoundRobin; i < deckSize; ++i) {
         players[landlord]->takeCard(deck[i]);
     }
+    std::array<PackedCounts, seatCount> hands{};
     for (int k = 0; k < playerCount; ++k) {
-        players[k]->setSeat((k + playerCount - landlord) % playerCount);
+        const int seat = (k + playerCount - landlord) % playerCount;
+        players[k]->setSeat(seat);
+        hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(players[k]->getHand()));
     }
+    deal = DealState(hands, landlordSeat);
     out << players[landlord]->getName() << " is the landlord." << std::endl;
     if (!out) {
         return;
     }
 
-    int current = landlord;
     while (true) {
+        const int seat = deal.toMove();
+        const int current = (seat + landlord) % playerCount;
         KavPlayer* mover = players[current];
         std::vector<Card> currentCards = mover->play();
         if (mover->hasLeft()) {
@@ -48,7 +54,11 @@ void Game::run() {
         if (!out) {
             return;
         }
-        const int seat = (current + playerCount - landlord) % playerCount;
+        const PackedPlay move = packedClassify(packed::packedOf(countsOf(currentCards)));
+        // A play of cards the mover does not hold cannot be followed: the
+        // turn still passes on, and the players' own bookkeeping still
+        // decides the end of the deal.
+        deal.apply(deal.holds(move.cards) ? move : PackedPlay{});
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
         players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
@@ -57,7 +67,6 @@ void Game::run() {
             out << (current == landlord ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }
-        current = (current + 1) % playerCount;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cards/card.h"
 #include "players/kav_player.h"
+#include "search/deal_state.h"
 
 // The deal: the first 51 cards of the deck go round the table one at a time,
 // 17 to each player; the landlord takes the 3 left over.
@@ -21,7 +22,8 @@ int randomIndex(int n);
 
 // Plays one deal among three players, which it does not own. Their positions
 // 0, 1, 2 are the player indices; players only ever see their seat, counted
-// from the landlord.
+// from the landlord. The deal itself is a DealState: it says whose turn it is
+// and follows every play the players make.
 class Game {
 public:
     Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator = randomIndex,
@@ -34,7 +36,11 @@ public:
     // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.
     void printPlay(std::vector<Card> group);
 
+    // The deal as it stands, by seat: whose turn it is, the hands, the table.
+    const DealState& state() const { return deal; }
+
 private:
+    DealState deal;
     KavPlayer* players[playerCount];
     IndexGenerator generator;
     std::ostream& out;

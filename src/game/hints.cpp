@@ -203,11 +203,9 @@ std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& type
 Hints::Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong)
     : players(players), out(out), strong(strong) {}
 
-void Hints::observed(int seat, const std::vector<Card>& group) { record.add(seat, group); }
-
 std::vector<Card> Hints::suggestion(const KavPlayer& human) {
-    if (strong != nullptr) {
-        return cardsOfCounts(strongChoice(viewOf(human, record, turns++), *strong));
+    if (strong != nullptr && dealState != nullptr) {
+        return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), *strong));
     }
     // The computer's own choice from this hand; a copy plays it, so nothing changes.
     KavPlayer twin = human;

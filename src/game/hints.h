@@ -10,6 +10,7 @@
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
 #include "players/strong_player.h"
+#include "search/deal_state.h"
 
 // A combination named in words: "pair of 9", "straight of 5 from 8", "rocket".
 std::string describePattern(const CardPattern& pattern);
@@ -25,7 +26,9 @@ public:
     // is the strong strategy's when `strong` is given, else the greedy one's.
     Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong = nullptr);
 
-    void observed(int seat, const std::vector<Card>& group) override;
+    // The deal the person plays, read for the strong suggestion.
+    void follow(const DealState& deal) { dealState = &deal; }
+
     void turnBegins(const KavPlayer& human) override;
     void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) override;
     // "You win." or "You lose.", once the deal has been played to its end.
@@ -39,8 +42,7 @@ private:
     std::array<const KavPlayer*, 3> players;
     std::ostream& out;
     const StrongSettings* strong;
-    PlayRecord record;
-    int turns = 0;
+    const DealState* dealState = nullptr;
 };
 
 // Typed text as it may be shown on a terminal: every C0 and C1 control, DEL

@@ -14,13 +14,6 @@ std::vector<Card> typedCards(const TypedWords& words) {
     return cards;
 }
 
-void KavHumanPlayer::observePlay(int seat, std::vector<Card> group) {
-    if (advisor != nullptr) {
-        advisor->observed(seat, group);
-    }
-    KavPlayer::observePlay(seat, std::move(group));
-}
-
 std::vector<Card> KavHumanPlayer::play() {
     if (advisor != nullptr) {
         advisor->turnBegins(*this);

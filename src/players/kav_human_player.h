@@ -11,8 +11,6 @@
 // refused attempt. It writes where it likes, never to the game's own stream.
 class TurnAdvisor {
 public:
-    // Every play the person's player is told of, passes included.
-    virtual void observed(int seat, const std::vector<Card>& group) = 0;
     virtual void turnBegins(const KavPlayer& human) = 0;
     virtual void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) = 0;
 
@@ -30,7 +28,6 @@ public:
     // be read, or the output can no longer be written, the player leaves the
     // deal and returns no cards.
     std::vector<Card> play() override;
-    void observePlay(int seat, std::vector<Card> group) override;
 
     void setAdvisor(TurnAdvisor* helper) { advisor = helper; }
 

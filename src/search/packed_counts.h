@@ -62,9 +62,16 @@ constexpr int lowestOf(PackedCounts mask) { return mask == 0 ? -1 : lowestRank +
 
 // The ranks of the mask at which a run of `length` ranks of the mask begins.
 constexpr PackedCounts runStarts(PackedCounts mask, int length) {
+    // Runs of `covered` ranks, doubled while that stays within the length,
+    // then the last stretch: a few steps for any length.
     PackedCounts starts = mask;
-    for (int k = 1; k < length; ++k) {
-        starts &= mask >> static_cast<unsigned>(bitsPerRank * k);
+    int covered = 1;
+    while (2 * covered <= length) {
+        starts &= starts >> static_cast<unsigned>(bitsPerRank * covered);
+        covered *= 2;
+    }
+    if (covered < length) {
+        starts &= starts >> static_cast<unsigned>(bitsPerRank * (length - covered));
     }
     return starts;
 }

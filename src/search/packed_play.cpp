@@ -8,9 +8,6 @@ using namespace packed;
 
 constexpr PackedCounts upToJokers = ranksFromTo(lowestRank, highestRank);
 constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
-// A deal ends within a few dozen turns; this only guards a playout against a
-// strategy that would never empty a hand.
-constexpr int mostPlayoutTurns = 1000;
 
 PackedPlay playOf(PatternType type, int mainRank, PackedCounts cards, int length = -1) {
     return PackedPlay{type, static_cast<std::int8_t>(mainRank), static_cast<std::int8_t>(length), cards};
@@ -136,50 +133,56 @@ PackedPlay findBeating(PackedCounts hand, PatternType kind, int above, int lengt
     }
 }
 
-// Whether the hand holds the main part of a leading try of the kind and
-// length: without it the try could only fall back to a bomb or the rocket,
-// which a lead does not take, so it need not be made.
-bool holdsMainPart(PatternType kind, int length, const PackedCounts held[4]) {
-    switch (kind) {
-        case PatternType::Single:
-            return held[0] != 0;
-        case PatternType::Pair:
-            return held[1] != 0;
-        case PatternType::Triple:
-        case PatternType::TripleWithOne:
-        case PatternType::TripleWithPair:
-            return (held[2] & plainRanks) != 0;
-        case PatternType::FourWithTwo:
-        case PatternType::FourWithTwoPairs:
-            return held[3] != 0;
-        default: {
-            const int times = kind == PatternType::Straight ? 1 : kind == PatternType::PairStraight ? 2 : 3;
-            return runStarts(held[times - 1] & sequenceRanks, length) != 0;
+// The first of `kind`'s tries, longest first down to `shortest`, that finds
+// the kind itself (not the bomb or rocket a failed try falls back to).
+bool firstOfKind(PackedCounts hand, PatternType kind, int longest, int shortest, PackedPlay& found) {
+    for (int length = longest; length >= shortest; --length) {
+        found = findBeating(hand, kind, belowEveryRank, length);
+        if (found.type == kind) {
+            return true;
         }
     }
+    return false;
 }
 
+// The lead: the most elaborate kind first, sequences longest first, each
+// kind tried only when the hand holds its main part, since a try without it
+// only falls back to a bomb or the rocket, which a lead does not take. A kind
+// without extra cards always succeeds once its main part is there.
 PackedPlay chooseLead(PackedCounts hand) {
-    const PackedCounts held[4] = {atLeastOne(hand), atLeastTwo(hand), atLeastThree(hand),
-                                  exactlyFour(hand) & plainRanks};
-    const int runs[3] = {longestRunOf(held[0] & sequenceRanks), longestRunOf(held[1] & sequenceRanks),
-                         longestRunOf(held[2] & sequenceRanks)};
-    for (int kindNumber = static_cast<int>(PatternType::AirplaneWithPairs);
-         kindNumber >= static_cast<int>(PatternType::Single); --kindNumber) {
-        const auto kind = static_cast<PatternType>(kindNumber);
-        const int shortest = shortestRunOf(kind);
-        const int run = kind == PatternType::Straight ? runs[0] : kind == PatternType::PairStraight ? runs[1] : runs[2];
-        const int longest = shortest == 0 ? 0 : std::min(longestSequence, run);
-        for (int length = longest; length >= shortest; --length) {
-            if (!holdsMainPart(kind, length, held)) {
-                continue;
-            }
-            const PackedPlay found = findBeating(hand, kind, belowEveryRank, length);
-            if (found.type != PatternType::Bomb && found.type != PatternType::Rocket &&
-                found.type != PatternType::None) {
-                return found;
-            }
+    PackedPlay found;
+    const int tripleRun = std::min(longestSequence, longestRunOf(atLeastThree(hand) & sequenceRanks));
+    if (tripleRun >= shortestAirplane) {
+        if (firstOfKind(hand, PatternType::AirplaneWithPairs, tripleRun, shortestAirplane, found) ||
+            firstOfKind(hand, PatternType::AirplaneWithOnes, tripleRun, shortestAirplane, found)) {
+            return found;
         }
+        return findBeating(hand, PatternType::Airplane, belowEveryRank, tripleRun);
+    }
+    if ((exactlyFour(hand) & plainRanks) != 0 && (firstOfKind(hand, PatternType::FourWithTwoPairs, 0, 0, found) ||
+                                                  firstOfKind(hand, PatternType::FourWithTwo, 0, 0, found))) {
+        return found;
+    }
+    const int pairRun = std::min(longestSequence, longestRunOf(atLeastTwo(hand) & sequenceRanks));
+    if (pairRun >= shortestPairStraight) {
+        return findBeating(hand, PatternType::PairStraight, belowEveryRank, pairRun);
+    }
+    const int singleRun = std::min(longestSequence, longestRunOf(atLeastOne(hand) & sequenceRanks));
+    if (singleRun >= shortestStraight) {
+        return findBeating(hand, PatternType::Straight, belowEveryRank, singleRun);
+    }
+    if ((atLeastThree(hand) & plainRanks) != 0) {
+        if (firstOfKind(hand, PatternType::TripleWithPair, 0, 0, found) ||
+            firstOfKind(hand, PatternType::TripleWithOne, 0, 0, found)) {
+            return found;
+        }
+        return findBeating(hand, PatternType::Triple, belowEveryRank, 0);
+    }
+    if (atLeastTwo(hand) != 0) {
+        return findBeating(hand, PatternType::Pair, belowEveryRank, 0);
+    }
+    if (exactlyOne(hand) != 0) {
+        return findBeating(hand, PatternType::Single, belowEveryRank, 0);
     }
     return findBeating(hand, PatternType::Bomb, belowEveryRank, -1);
 }
@@ -318,23 +321,4 @@ PackedPlay packedTableReading(const PackedPlay& play) {
 PackedPlay packedGreedyChoice(PackedCounts hand, bool leading, PatternType onTable, int onTableRank,
                               int onTableLength) {
     return leading ? chooseLead(hand) : findBeating(hand, onTable, onTableRank, onTableLength);
-}
-
-int packedGreedyPlayout(std::array<PackedCounts, seatCount> hands, int toMove, int lastSeat, PackedPlay onTable) {
-    for (int turn = 0; turn < mostPlayoutTurns; ++turn) {
-        PackedCounts& hand = hands[static_cast<std::size_t>(toMove)];
-        const bool leading = lastSeat == -1 || lastSeat == toMove;
-        const PackedPlay chosen = packedGreedyChoice(hand, leading, onTable.type, onTable.mainRank, onTable.length);
-        if (chosen.type != PatternType::None) {
-            hand -= chosen.cards;
-            if (hand == 0) {
-                return toMove;
-            }
-            // What the others make of the cards, as they would from the table.
-            onTable = packedTableReading(chosen);
-            lastSeat = toMove;
-        }
-        toMove = nextSeatAfter(toMove);
-    }
-    return -1;
 }

@@ -30,8 +30,3 @@ PackedPlay packedClassify(PackedCounts cards);
 // made: packedClassify of its cards, without classifying again the kinds
 // whose cards can make nothing else.
 PackedPlay packedTableReading(const PackedPlay& play);
-
-// Plays a deal out from the given hands with the greedy strategy for all
-// three seats, as greedyPlayout does; returns the seat that empties its hand
-// first, or -1 when no hand empties within the guard on turns.
-int packedGreedyPlayout(std::array<PackedCounts, seatCount> hands, int toMove, int lastSeat, PackedPlay onTable);

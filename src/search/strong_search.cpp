@@ -74,8 +74,8 @@ bool playoutWins(std::array<PackedCounts, seatCount> hands, const TableView& vie
         return true;
     }
     const bool passes = play.type == PatternType::None;
-    const int winner =
-        packedGreedyPlayout(hands, nextSeat(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
+    const int winner = greedyPlayout(
+        DealState(hands, nextSeat(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play));
     return winner >= 0 && sameSide(view.seat, winner);
 }
 
@@ -198,7 +198,7 @@ int greedyPlayout(std::array<RankCounts, seatCount> hands, int toMove, int lastS
     for (std::size_t seat = 0; seat < packedHands.size(); ++seat) {
         packedHands[seat] = packedOf(hands[seat]);
     }
-    return packedGreedyPlayout(packedHands, toMove, lastSeat,
-                               PackedPlay{onTable.type, static_cast<std::int8_t>(onTable.mainRank),
-                                          static_cast<std::int8_t>(onTable.length), 0});
+    return greedyPlayout(DealState(packedHands, toMove, lastSeat,
+                                   PackedPlay{onTable.type, static_cast<std::int8_t>(onTable.mainRank),
+                                              static_cast<std::int8_t>(onTable.length), 0}));
 }

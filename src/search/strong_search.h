@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/rank_counts.h"
+#include "search/deal_state.h"
 #include "search/packed_play.h"
 
 // How hard the strong strategy thinks, and the deal it plays (its random
@@ -14,19 +15,6 @@ struct StrongSettings {
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
-};
-
-// What one player may know when it chooses: its own hand, its seat, the
-// plays made, and so how many cards each seat holds and which cards it cannot
-// see. Nothing of the other hands.
-struct TableView {
-    RankCounts hand{};
-    int seat = 0;
-    std::array<int, seatCount> held{};  // cards held, by seat
-    RankCounts unseen{};                // in the other two hands, split unknown
-    int lastSeat = -1;                  // who made the play on the table; -1 for none
-    RankCounts lastPlay{};
-    int turn = 0;  // decisions this player has made in the deal
 };
 
 // Statistics of one decision, for the arena.

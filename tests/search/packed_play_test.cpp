@@ -134,13 +134,3 @@ TEST(PackedPlay, ChoosesAndClassifiesExactlyAsTheTablesOnRandomStates) { compare
 TEST(PackedPlay, ChoosesAndClassifiesExactlyAsTheTablesOnAMillionRandomStates) {
     compareOnRandomStates(20261216, 1000000);
 }
-
-TEST(PackedPlay, PlaysOutADealAsTheTableBasedPlayoutDid) {
-    const std::array<PackedCounts, seatCount> hands{packed::packedOf(countsOf(cardsOf("3 4 5 6 7 9 9"))),
-                                                    packed::packedOf(countsOf(cardsOf("K"))),
-                                                    packed::packedOf(countsOf(cardsOf("8 8 10")))};
-    // Seat 1 leads its only card and wins at once.
-    EXPECT_EQ(packedGreedyPlayout(hands, 1, -1, PackedPlay{}), 1);
-    // Seat 0 leads the straight, nobody beats it, then its pair goes out.
-    EXPECT_EQ(packedGreedyPlayout(hands, 0, -1, PackedPlay{}), 0);
-}

@@ -1,0 +1,75 @@
+#include "search/deal_state.h"
+
+namespace {
+
+using namespace packed;
+
+// A deal ends within a few dozen turns; this only guards a playout against a
+// strategy that would never empty a hand.
+constexpr int mostPlayoutTurns = 1000;
+
+// The top bit of each rank's four bits, which no count reaches.
+constexpr PackedCounts noBorrow = everyRank * 8U;
+
+PackedCounts fullDeck() {
+    PackedCounts deck = plainRanks * static_cast<unsigned>(copiesOfPlainFace);
+    return deck + one(lowJokerRank) + one(highJokerRank);
+}
+
+}  // namespace
+
+DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMove)
+    : hands(hands), mover(toMove), firstMover(toMove) {}
+
+DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMove, int lastSeat,
+                     const PackedPlay& onTable)
+    : hands(hands), mover(toMove), tableSeat(lastSeat), table(onTable), firstMover(toMove) {}
+
+bool DealState::holds(PackedCounts cards) const {
+    // Subtracting rank by rank borrows from a rank's top bit only where the
+    // hand has fewer cards of it than asked.
+    return (((hand(mover) | noBorrow) - cards) & noBorrow) == noBorrow;
+}
+
+std::vector<PackedPlay> DealState::legalMoves() const { return packedLegalMoves(hand(mover), leading(), table); }
+
+void DealState::apply(const PackedPlay& move) {
+    ++turnCount;
+    if (move.type != PatternType::None) {
+        PackedCounts& own = hands[static_cast<std::size_t>(mover)];
+        own -= move.cards;
+        played += move.cards;
+        table = packedTableReading(move);
+        tableSeat = mover;
+        if (own == 0) {
+            won = mover;
+        }
+    }
+    mover = mover == seatCount - 1 ? 0 : mover + 1;
+}
+
+TableView DealState::view(int seat) const {
+    TableView seen;
+    seen.hand = slotCountsOf(hand(seat));
+    seen.seat = seat;
+    for (int s = 0; s < seatCount; ++s) {
+        seen.held[static_cast<std::size_t>(s)] = total(hand(s));
+    }
+    seen.unseen = slotCountsOf(fullDeck() - hand(seat) - played);
+    seen.lastSeat = tableSeat;
+    seen.lastPlay = slotCountsOf(tableSeat == -1 ? 0 : table.cards);
+    seen.turn = turnsOf(seat);
+    return seen;
+}
+
+PackedPlay greedyMove(const DealState& deal) {
+    const PackedPlay& onTable = deal.onTable();
+    return packedGreedyChoice(deal.hand(deal.toMove()), deal.leading(), onTable.type, onTable.mainRank, onTable.length);
+}
+
+int greedyPlayout(DealState deal) {
+    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
+        deal.apply(greedyMove(deal));
+    }
+    return deal.winner();
+}
