@@ -140,6 +140,13 @@ constexpr bool kindBeats(PatternType type, int mainRank, int length, PatternType
 // Kinds whose length takes part in comparisons and in the search.
 bool isSequenceKind(PatternType type);
 
+// The kinds a computer's lead tries, in this order: the most elaborate first.
+// Bombs and the rocket are kept for when nothing else can be led.
+inline constexpr std::array<PatternType, 12> leadOrder{
+    PatternType::AirplaneWithPairs, PatternType::AirplaneWithOnes, PatternType::Airplane, PatternType::FourWithTwoPairs,
+    PatternType::FourWithTwo,       PatternType::PairStraight,     PatternType::Straight, PatternType::TripleWithPair,
+    PatternType::TripleWithOne,     PatternType::Triple,           PatternType::Pair,     PatternType::Single};
+
 // The fewest ranks a sequence of the kind spans; 0 for a kind whose length
 // plays no part.
 constexpr int shortestRunOf(PatternType kind) {

@@ -36,10 +36,7 @@ CardPattern tryLead(const RankTable& hand, PatternType kind, int length) {
 // first, that is neither a bomb nor the rocket; failing every kind, the
 // lowest bomb, else the rocket, else nothing.
 CardPattern chooseLead(const RankTable& hand) {
-    // Every kind from the most elaborate down to the single.
-    for (int kindNumber = static_cast<int>(PatternType::AirplaneWithPairs);
-         kindNumber >= static_cast<int>(PatternType::Single); --kindNumber) {
-        const auto kind = static_cast<PatternType>(kindNumber);
+    for (const PatternType kind : leadOrder) {
         const int shortest = shortestRunOf(kind);
         const int longest = shortest == 0 ? 0 : std::min(longestSequence, longestRun(hand, kind));
         for (int length = longest; length >= shortest; --length) {

@@ -17,6 +17,8 @@ enum class PlayVerdict {
     MustPlay,      // a pass while leading
 };
 
+inline constexpr int playVerdictCount = static_cast<int>(PlayVerdict::MustPlay) + 1;
+
 // The reason line the rules check writes for a verdict; empty when it writes none.
 std::string_view verdictReason(PlayVerdict verdict);
 

@@ -6,8 +6,9 @@
 
 std::string_view verdictReason(PlayVerdict verdict) {
     // In the order of PlayVerdict; an accepted play and a pass while leading have no reason line.
-    constexpr std::array<std::string_view, 5> reasons{"", "NOT CONTAIN", "WRONG TYPE",
-                                                      "Not Same TYPE OR Not BIG Enough", ""};
+    constexpr std::array<std::string_view, playVerdictCount> reasons{"", "NOT CONTAIN", "WRONG TYPE",
+                                                                     "Not Same TYPE OR Not BIG Enough", ""};
+    static_assert(reasons.size() == playVerdictCount, "one reason for each verdict");
     return reasons[static_cast<std::size_t>(verdict)];
 }
 
