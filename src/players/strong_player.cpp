@@ -33,8 +33,8 @@ void PlayRecord::add(int seat, const std::vector<Card>& group) {
     playedBySeat[static_cast<std::size_t>(seat)] += static_cast<int>(group.size());
 }
 
-TableView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
-    TableView view;
+SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
+    SeatView view;
     view.hand = countsOf(player.getHand());
     view.seat = player.getSeat();
     for (int seat = 0; seat < seatCount; ++seat) {

@@ -16,7 +16,7 @@ struct PlayRecord {
     void add(int seat, const std::vector<Card>& group);
 };
 
-TableView viewOf(const KavPlayer& player, const PlayRecord& record, int turn);
+SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn);
 
 // A computer player that plays the strong strategy, in the roles it is told
 // to; in the others it plays the greedy strategy of KavPlayer, choosing

@@ -48,8 +48,8 @@ void DealState::apply(const PackedPlay& move) {
     mover = mover == seatCount - 1 ? 0 : mover + 1;
 }
 
-TableView DealState::view(int seat) const {
-    TableView seen;
+SeatView DealState::view(int seat) const {
+    SeatView seen;
     seen.hand = slotCountsOf(hand(seat));
     seen.seat = seat;
     for (int s = 0; s < seatCount; ++s) {

@@ -9,7 +9,7 @@
 // What one player may know when it chooses: its own hand, its seat, the
 // plays made, and so how many cards each seat holds and which cards it cannot
 // see. Nothing of the other hands.
-struct TableView {
+struct SeatView {
     RankCounts hand{};
     int seat = 0;
     std::array<int, seatCount> held{};  // cards held, by seat
@@ -58,7 +58,7 @@ public:
 
     // What the seat may know: its hand, how many cards each seat holds, the
     // cards it cannot see, the play on the table and its own turns.
-    TableView view(int seat) const;
+    SeatView view(int seat) const;
 
 private:
     std::array<PackedCounts, seatCount> hands{};

@@ -30,7 +30,7 @@ std::uint64_t mix(std::uint64_t value) {
 // at any budget.
 class HiddenHandSampler {
 public:
-    HiddenHandSampler(const TableView& view, std::uint64_t seed) : view(view), engine(seed) {
+    HiddenHandSampler(const SeatView& view, std::uint64_t seed) : view(view), engine(seed) {
         for (int rank = lowestRank; rank <= highestRank; ++rank) {
             for (int n = 0; n < view.unseen[static_cast<std::size_t>(rank)]; ++n) {
                 unseen.push_back(rank);
@@ -59,14 +59,14 @@ public:
     }
 
 private:
-    const TableView& view;
+    const SeatView& view;
     std::mt19937_64 engine;
     std::vector<int> unseen;
 };
 
 // The evaluator: whether the chooser's side wins when it makes `play` in
 // these hands and everyone plays the greedy strategy from there.
-bool playoutWins(std::array<PackedCounts, seatCount> hands, const TableView& view, const PackedPlay& play,
+bool playoutWins(std::array<PackedCounts, seatCount> hands, const SeatView& view, const PackedPlay& play,
                  const PackedPlay& onTable) {
     PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
     own -= play.cards;
@@ -146,7 +146,7 @@ std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, P
     return candidates;
 }
 
-RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats) {
+RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats) {
     const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
     const PackedCounts hand = packedOf(view.hand);
     const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));

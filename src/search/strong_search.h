@@ -37,7 +37,7 @@ struct SearchStats {
 // It makes at most `settings.playouts` playouts: a round starts only when the
 // budget left gives each remaining candidate one, so with fewer playouts than
 // candidates it plays the greedy choice.
-RankCounts strongChoice(const TableView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
+RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
 
 // The plays worth searching among the legal `moves`: for each kind, deciding
 // rank and length, the one with the lowest extra cards; `greedy` first, so

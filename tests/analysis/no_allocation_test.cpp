@@ -64,7 +64,7 @@ TEST(Analysis, AllocatesNothingOnAFullHand) {
 
 TEST(StrongSearch, NeedsTheSameMemoryAtAnyBudget) {
     // Seat 1 follows a single of the landlord's at the start of a deal.
-    TableView view;
+    SeatView view;
     const std::vector<Card> hand = cardsOf("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2");
     view.hand = countsOf(hand);
     view.seat = 1;

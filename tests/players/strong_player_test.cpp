@@ -74,8 +74,8 @@ Played playWithSwaps(std::vector<std::pair<int, int>> swaps) {
 
 // What seat `seat` sees at the start of a deal, holding `hand`, with `lastPlay`
 // on the table from `lastSeat` (-1 and "" when it leads).
-TableView openingView(const std::string& hand, int seat, int lastSeat, const std::string& lastPlay) {
-    TableView view;
+SeatView openingView(const std::string& hand, int seat, int lastSeat, const std::string& lastPlay) {
+    SeatView view;
     const std::vector<Card> held = cardsOf(hand);
     view.hand = countsOf(held);
     view.seat = seat;
@@ -104,7 +104,7 @@ TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
 }
 
 TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
-    const TableView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
+    const SeatView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
     const StrongSettings settings{7, 400};
     SearchStats stats;
     const RankCounts first = strongChoice(view, settings, &stats);
@@ -117,7 +117,7 @@ TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
 
 TEST(StrongPlayer, NeverPlaysOutMoreDealsThanItsBudget) {
     // A landlord's opening hand with many candidates, leading.
-    const TableView view = openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, "");
+    const SeatView view = openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, "");
     SearchStats stats;
     strongChoice(view, StrongSettings{3, 5000}, &stats);
     const int candidates = stats.candidates;

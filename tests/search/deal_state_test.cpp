@@ -42,7 +42,7 @@ TEST(DealState, FollowsTurnsTheTableAndTheEnd) {
     EXPECT_EQ(deal.winner(), -1);
 
     // What seat 1 may know: its hand, the counts, the unseen cards.
-    const TableView view = deal.view(1);
+    const SeatView view = deal.view(1);
     EXPECT_EQ(view.hand, countsOf(cardsOf("4 4 K")));
     EXPECT_EQ(view.held, (std::array<int, seatCount>{1, 3, 3}));
     EXPECT_EQ(cardCount(view.unseen), 54 - 3 - 4);
