@@ -42,7 +42,8 @@ inline constexpr int deckSize = plainFaceCount * copiesOfPlainFace + 2;
 // The table: three seats, counted from the landlord's, seat 0, in turn order.
 inline constexpr int seatCount = 3;
 inline constexpr int landlordSeat = 0;
-constexpr int nextSeatAfter(int seat) { return (seat + 1) % seatCount; }
+// A comparison rather than a remainder: it is on the playouts' every turn.
+constexpr int nextSeatAfter(int seat) { return seat == seatCount - 1 ? 0 : seat + 1; }
 // The deal: all but the three cards left over go round the table, the same
 // number to each seat; the landlord takes the three.
 inline constexpr int leftoverCards = 3;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -55,7 +54,7 @@ int usageError(const std::string& problem) {
 }
 
 int outputFailed(const CheckedOutput& screen) {
-    std::cerr << "climb-arena: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
+    reportOutputFailure(programName, screen);
     return exitUnfinished;
 }
 

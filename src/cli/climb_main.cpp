@@ -19,7 +19,7 @@
 namespace {
 
 int outputFailed(const CheckedOutput& screen) {
-    std::cerr << "climb: cannot write standard output: " << std::strerror(screen.error()) << std::endl;
+    reportOutputFailure("climb", screen);
     return exitUnfinished;
 }
 

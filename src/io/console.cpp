@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <new>
 #include <string_view>
 
@@ -79,6 +80,10 @@ const char* outOfMemoryProgram = "climb";
 bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
 
 }  // namespace
+
+void reportOutputFailure(const char* program, const CheckedOutput& screen) {
+    std::cerr << program << ": cannot write standard output: " << std::strerror(screen.error()) << std::endl;
+}
 
 void endOnOutOfMemory(const char* program) {
     outOfMemoryProgram = program;

@@ -46,6 +46,10 @@ private:
     std::array<char, 4096> buffer;
 };
 
+// Writes "<program>: cannot write standard output: <reason>" for the first
+// failed write of `screen` to standard error.
+void reportOutputFailure(const char* program, const CheckedOutput& screen);
+
 // From now on an allocation that fails anywhere ends the program at once
 // with "<program>: out of memory" on standard error and status 1: nothing can
 // be judged or shown soundly after that. `program` must outlive the run.

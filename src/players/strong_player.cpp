@@ -4,25 +4,6 @@
 
 #include "search/packed_play.h"
 
-namespace {
-
-RankCounts fullDeck() {
-    RankCounts deck{};
-    for (int rank = lowestRank; rank <= highestPlainRank; ++rank) {
-        deck[static_cast<std::size_t>(rank)] = copiesOfPlainFace;
-    }
-    deck[lowJokerRank] = deck[highJokerRank] = 1;
-    return deck;
-}
-
-void subtract(RankCounts& from, const RankCounts& taken) {
-    for (std::size_t rank = 0; rank < from.size(); ++rank) {
-        from[rank] -= taken[rank];
-    }
-}
-
-}  // namespace
-
 void PlayRecord::add(int seat, const std::vector<Card>& group) {
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
@@ -42,9 +23,8 @@ SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
                                                     record.playedBySeat[static_cast<std::size_t>(seat)];
     }
     view.held[static_cast<std::size_t>(view.seat)] = cardCount(view.hand);
-    view.unseen = fullDeck();
-    subtract(view.unseen, view.hand);
-    subtract(view.unseen, record.played);
+    view.unseen =
+        packed::slotCountsOf(packed::fullDeck - packed::packedOf(view.hand) - packed::packedOf(record.played));
     view.lastSeat = player.getLastSeat();
     view.lastPlay = countsOf(player.getLastPlay());
     view.turn = turn;

@@ -11,11 +11,6 @@ constexpr int mostPlayoutTurns = 1000;
 // The top bit of each rank's four bits, which no count reaches.
 constexpr PackedCounts noBorrow = everyRank * 8U;
 
-PackedCounts fullDeck() {
-    PackedCounts deck = plainRanks * static_cast<unsigned>(copiesOfPlainFace);
-    return deck + one(lowJokerRank) + one(highJokerRank);
-}
-
 }  // namespace
 
 DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMove)
@@ -45,7 +40,7 @@ void DealState::apply(const PackedPlay& move) {
             won = mover;
         }
     }
-    mover = mover == seatCount - 1 ? 0 : mover + 1;
+    mover = nextSeatAfter(mover);
 }
 
 SeatView DealState::view(int seat) const {
@@ -55,7 +50,7 @@ SeatView DealState::view(int seat) const {
     for (int s = 0; s < seatCount; ++s) {
         seen.held[static_cast<std::size_t>(s)] = total(hand(s));
     }
-    seen.unseen = slotCountsOf(fullDeck() - hand(seat) - played);
+    seen.unseen = slotCountsOf(fullDeck - hand(seat) - played);
     seen.lastSeat = tableSeat;
     seen.lastPlay = slotCountsOf(tableSeat == -1 ? 0 : table.cards);
     seen.turn = turnsOf(seat);

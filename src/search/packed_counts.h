@@ -44,6 +44,9 @@ constexpr PackedCounts ranksAbove(int rank) {
 }
 
 inline constexpr PackedCounts plainRanks = ranksFromTo(lowestRank, highestPlainRank);
+// The 54 cards.
+inline constexpr PackedCounts fullDeck =
+    plainRanks * static_cast<unsigned>(copiesOfPlainFace) + one(lowJokerRank) + one(highJokerRank);
 // The ranks that sequences are made of: "3" to "A".
 inline constexpr PackedCounts sequenceRanks = ranksFromTo(lowestRank, highestPlainRank - 1);
 

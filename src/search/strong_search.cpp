@@ -12,9 +12,10 @@ namespace {
 
 using namespace packed;
 
-bool sameSide(int seat, int other) { return (seat == 0) == (other == 0); }
+bool sameSide(int seat, int other) { return (seat == landlordSeat) == (other == landlordSeat); }
 
-int nextSeat(int seat, int steps = 1) { return steps == 0 ? seat : nextSeat(nextSeatAfter(seat), steps - 1); }
+// The seat two turns after `seat`.
+int seatAfterNext(int seat) { return nextSeatAfter(nextSeatAfter(seat)); }
 
 std::uint64_t mix(std::uint64_t value) {
     // splitmix64: spreads nearby deal numbers and turns over unrelated seeds.
@@ -40,7 +41,7 @@ public:
 
     bool consistent() const {
         const auto held = [this](int seat) { return view.held[static_cast<std::size_t>(seat)]; };
-        return static_cast<int>(unseen.size()) == held(nextSeat(view.seat)) + held(nextSeat(view.seat, 2));
+        return static_cast<int>(unseen.size()) == held(nextSeatAfter(view.seat)) + held(seatAfterNext(view.seat));
     }
 
     // The hands of all three seats in the next deal.
@@ -50,9 +51,9 @@ public:
         }
         std::array<PackedCounts, seatCount> hands{};
         hands[static_cast<std::size_t>(view.seat)] = packedOf(view.hand);
-        const int toNext = view.held[static_cast<std::size_t>(nextSeat(view.seat))];
+        const int toNext = view.held[static_cast<std::size_t>(nextSeatAfter(view.seat))];
         for (std::size_t i = 0; i < unseen.size(); ++i) {
-            const int to = static_cast<int>(i) < toNext ? nextSeat(view.seat) : nextSeat(view.seat, 2);
+            const int to = static_cast<int>(i) < toNext ? nextSeatAfter(view.seat) : seatAfterNext(view.seat);
             hands[static_cast<std::size_t>(to)] += one(unseen[i]);
         }
         return hands;
@@ -75,7 +76,7 @@ bool playoutWins(std::array<PackedCounts, seatCount> hands, const SeatView& view
     }
     const bool passes = play.type == PatternType::None;
     const int winner = greedyPlayout(
-        DealState(hands, nextSeat(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play));
+        DealState(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play));
     return winner >= 0 && sameSide(view.seat, winner);
 }
 
