@@ -6,7 +6,8 @@
 # floor's own work, and the script fails when that ratio is above 2.0 on
 # either deal.
 # Then the search: instructions per playout and per decision of the strong
-# strategy in a short arena match, against their budgets.
+# strategy in a short arena match, and per generation of the legal moves of
+# the hardest 20-card hands found, against their budgets.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,4 +62,26 @@ awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions"
     printf "  %d strong decisions, %.0f Ir each (at most %d)\n", d, dir / d, dl
     exit (ir > pl * n || dir > dl * d) ? 1 : 0
   }' || status=1
+
+# The legal moves: the 20-card hands with the most plays that a search finds,
+# and a few made by hand, each generated ten times (so that the one-time
+# binding of the first call is spread), counted inside the generator alone.
+legal_limit=30000
+repeat=10
+mapfile -t hands < <("$build/bench/climb_legal_moves" | sort -rn | uniq | head -6 | cut -f2)
+hands+=('3 3 3 4 4 4 5 5 5 6 6 6 7 8 9 10 J Q K A' '3 3 3 3 4 4 4 4 5 5 5 5 6 6 6 6 7 8 9 10'
+  '5 5 5 6 6 6 7 7 7 8 8 8 3 4 9 10 J Q K A' '3 3 3 3 4 4 4 5 5 5 6 6 6 7 7 7 9 9 9 9')
+printf '\nlegal moves, leading, of 20-card hands (at most %d Ir each)\n' "$legal_limit"
+worst=0
+for hand in "${hands[@]}"; do
+  log=$(mktemp)
+  plays=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
+    --toggle-collect='packedLegalMoves*' "$build/bench/climb_legal_moves" --repeat "$repeat" "$hand" | cut -d' ' -f1)
+  ir=$(( $(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log") / repeat ))
+  rm -f "$log"
+  printf '  %6d Ir  %4d plays  %s\n' "$ir" "$plays" "$hand"
+  (( ir > worst )) && worst=$ir
+done
+printf '  worst: %d Ir\n' "$worst"
+(( worst <= legal_limit )) || status=1
 exit $status

@@ -1,11 +1,15 @@
-// Generates the legal plays of 20-card hands for the instruction count: the
-// hands given on the command line, one argument each ("3 3 3 4 4 4 ..."), or,
-// without arguments, prints the 20-card hand of many that has the most
-// candidate groups, the hardest one for the generator.
-#include <algorithm>
+// The legal plays of 20-card hands, for the instruction count. With hands on
+// the command line, one argument each ("3 3 3 4 4 4 ..."), it generates the
+// plays of each, leading, `--repeat N` times (so that a count can leave out
+// what the first call pays once), and prints how many there are. Without
+// hands, it looks for the 20-card hands with the most plays, the hardest ones
+// for the generator: many random starts, each improved one card at a time.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/rank_counts.h"
 #include "search/packed_moves.h"
@@ -13,42 +17,76 @@
 
 namespace {
 
-// How many plays a hand has when it leads.
-long candidateGroups(const RankCounts& hand) {
-    long groups = 0;
-    groups += static_cast<long>(packedLegalMoves(packed::packedOf(hand), true, PackedPlay{}).size());
-    return groups;
+constexpr int handSize = 20;
+
+long playsOf(const RankCounts& hand) {
+    return static_cast<long>(packedLegalMoves(packed::packedOf(hand), true, PackedPlay{}).size());
+}
+
+int copiesOf(int rank) { return rank >= lowJokerRank ? 1 : copiesOfPlainFace; }
+
+int randomRank(std::mt19937& engine) {
+    return lowestRank + static_cast<int>(engine() % static_cast<unsigned>(highestRank - lowestRank + 1));
+}
+
+RankCounts randomHand(std::mt19937& engine) {
+    RankCounts hand{};
+    for (int cards = 0; cards < handSize;) {
+        const int rank = randomRank(engine);
+        if (hand[rank] < copiesOf(rank)) {
+            ++hand[rank];
+            ++cards;
+        }
+    }
+    return hand;
+}
+
+// Moves one card to another rank while that gives more plays.
+RankCounts climb(RankCounts hand, std::mt19937& engine, long& plays) {
+    plays = playsOf(hand);
+    for (int step = 0; step < 3000; ++step) {
+        const int from = randomRank(engine);
+        const int to = randomRank(engine);
+        if (hand[from] == 0 || hand[to] == copiesOf(to) || from == to) {
+            continue;
+        }
+        RankCounts next = hand;
+        --next[from];
+        ++next[to];
+        const long more = playsOf(next);
+        if (more >= plays) {
+            hand = next;
+            plays = more;
+        }
+    }
+    return hand;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    int first = 1;
+    int repeat = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--repeat") == 0) {
+        repeat = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc > first) {
         long plays = 0;
-        for (int i = 1; i < argc; ++i) {
-            plays += static_cast<long>(
-                packedLegalMoves(packed::packedOf(countsOf(cardsOf(argv[i]))), true, PackedPlay{}).size());
+        for (int i = first; i < argc; ++i) {
+            const RankCounts hand = countsOf(cardsOf(argv[i]));
+            for (int k = 0; k < repeat; ++k) {
+                plays = playsOf(hand);
+            }
+            std::printf("%ld plays: %s\n", plays, argv[i]);
         }
-        std::printf("%ld plays\n", plays);
         return 0;
     }
     std::mt19937 engine(1);
-    std::vector<Card> deck = makeDeck();
-    long most = -1;
-    RankCounts hardest{};
-    for (int i = 0; i < 20000; ++i) {
-        std::shuffle(deck.begin(), deck.end(), engine);
-        // Sorted slices of the deck hold the triples and runs that make many kickers.
-        const auto from = static_cast<long>(engine() % 20);
-        std::sort(deck.begin() + from, deck.begin() + from + 30, strongerFirst);
-        const auto start = deck.begin() + from + static_cast<long>(engine() % 10);
-        const RankCounts hand = countsOf(std::vector<Card>(start, start + 20));
-        const long groups = candidateGroups(hand);
-        if (groups > most) {
-            most = groups;
-            hardest = hand;
-        }
+    for (int start = 0; start < 200; ++start) {
+        long plays = 0;
+        const RankCounts hand = climb(randomHand(engine), engine, plays);
+        std::printf("%ld\t%s\n", plays, textOf(cardsOfCounts(hand)).c_str());
     }
-    std::printf("%s\n", textOf(cardsOfCounts(hardest)).c_str());
     return 0;
 }

@@ -105,6 +105,13 @@ constexpr int total(PackedCounts c) {
     return static_cast<int>((pairs * 0x0101010101010101ULL) >> 56U);
 }
 
+// The counts with their ranks in the other order, "3" in the highest four
+// bits: comparing these compares groups by their counts read from "3" up.
+constexpr PackedCounts lowestRankFirst(PackedCounts c) {
+    const PackedCounts swapped = ((c & 0x0F0F0F0F0F0F0F0FULL) << 4U) | ((c >> 4U) & 0x0F0F0F0F0F0F0F0FULL);
+    return __builtin_bswap64(swapped) >> static_cast<unsigned>(bitsPerRank);
+}
+
 // The counts of a rank table's slots, packed, and back.
 inline PackedCounts packedOf(const std::array<int, rankSlots>& counts) {
     PackedCounts packedCounts = 0;

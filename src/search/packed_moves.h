@@ -7,8 +7,8 @@
 // Every play that the rules check would accept from a hand of these counts,
 // once for each distinct multiset of ranks, kickers included, each with what
 // the rules make of it: leading, every combination; following, every one that
-// beats `onTable`, then the pass. The plays come in the order of their counts
-// read from the lowest rank up, the lowest first.
+// beats `onTable`, then the pass. The plays come kind by kind, in no order a
+// caller should rely on.
 std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable);
 
 // Whether the play may be played over the other.

@@ -122,6 +122,14 @@ int weight(PackedCounts cards) {
     return sum;
 }
 
+// Of two groups of the same kind, deciding rank and length, the one with the
+// lower extra cards: the lower sum of ranks, then the fewer low cards.
+bool lighterExtras(PackedCounts cards, PackedCounts other) {
+    const int a = weight(cards);
+    const int b = weight(other);
+    return a != b ? a < b : lowestRankFirst(cards) < lowestRankFirst(other);
+}
+
 }  // namespace
 
 std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy) {
@@ -129,7 +137,7 @@ std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, P
     for (const PackedPlay& move : moves) {
         const auto key = std::make_tuple(static_cast<int>(move.type), int{move.mainRank}, int{move.length});
         const auto found = lowest.find(key);
-        if (found == lowest.end() || weight(move.cards) < weight(found->second.cards)) {
+        if (found == lowest.end() || lighterExtras(move.cards, found->second.cards)) {
             lowest[key] = move;
         }
     }
