@@ -7,7 +7,8 @@
 # either deal.
 # Then the search: instructions per playout and per decision of the strong
 # strategy in a short arena match, and per generation of the legal moves of
-# the hardest 20-card hands found, against their budgets.
+# the hardest 20-card hands found, against their budgets; and the greedy
+# choice, table-based and packed.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,4 +85,18 @@ for hand in "${hands[@]}"; do
 done
 printf '  worst: %d Ir\n' "$worst"
 (( worst <= legal_limit )) || status=1
+
+# The greedy choice, table-based (the rank table filled and analysed first)
+# and packed, on 20,000 random states each way; printed, not budgeted.
+printf '\ngreedy choice, 20,000 random states\n'
+for mode in leading following; do
+  for function in tableChoices packedChoices; do
+    log=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
+      --toggle-collect="*$function*" "$build/bench/climb_greedy_choices" "$mode" > /dev/null
+    printf '  %-9s %-13s %5d Ir a choice\n' "$mode" "$function" \
+      $(( $(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log") / 20000 ))
+    rm -f "$log"
+  done
+done
 exit $status
