@@ -1,19 +1,28 @@
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "cli/options.h"
 #include "game/game.h"
 #include "game/hints.h"
+#include "game/review.h"
 #include "io/console.h"
 #include "io/line_source.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
+#include "players/strong_player.h"
 #include "terminal/line_editor.h"
 
 namespace {
@@ -34,6 +43,170 @@ int inputEnded(bool interactive) {
     return exitUnfinished;
 }
 
+// The running score of a match: the landlord wins or loses 2 points, each
+// farmer 1; by player index (Alice, Bob, the person).
+struct Score {
+    std::array<int, playerCount> points{};
+    int deals = 0;
+
+    void add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players) {
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const bool landlord = players[k]->getSeat() == landlordSeat;
+            const int stake = landlord ? 2 : 1;
+            points[k] += landlord == landlordWon ? stake : -stake;
+        }
+        ++deals;
+    }
+
+    std::string line(const std::string& name) const {
+        const std::array<std::string, playerCount> names{"Alice", "Bob", name.empty() ? "you" : name};
+        std::string text = "score after " + std::to_string(deals) + (deals == 1 ? " deal: " : " deals: ");
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            text += (k == 0 ? "" : ", ") + names[k] + " " + (points[k] > 0 ? "+" : "") + std::to_string(points[k]);
+        }
+        return text;
+    }
+};
+
+// What Ctrl-C writes during a match: the score so far, kept ready in one of
+// two buffers so that the handler only writes and leaves. The terminal's
+// settings are put back first, as the line editor may have changed them.
+struct InterruptNote {
+    std::array<std::array<char, 512>, 2> text{};
+    std::array<std::size_t, 2> length{};
+    volatile std::sig_atomic_t current = 0;
+    bool terminalSaved = false;
+    termios terminal{};
+};
+InterruptNote interruptNote;
+
+void setInterruptNote(const std::string& text) {
+    const int next = 1 - interruptNote.current;
+    const std::size_t length = std::min(text.size(), interruptNote.text[0].size());
+    std::memcpy(interruptNote.text[static_cast<std::size_t>(next)].data(), text.data(), length);
+    interruptNote.length[static_cast<std::size_t>(next)] = length;
+    interruptNote.current = next;
+}
+
+void onInterrupt(int /*signal*/) {
+    if (interruptNote.terminalSaved) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &interruptNote.terminal);
+    }
+    const auto at = static_cast<std::size_t>(interruptNote.current);
+    const ssize_t written = write(STDERR_FILENO, interruptNote.text[at].data(), interruptNote.length[at]);
+    static_cast<void>(written);
+    _exit(exitInterrupted);
+}
+
+void endMatchOnInterrupt() {
+    interruptNote.terminalSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &interruptNote.terminal) == 0;
+    setInterruptNote("\nclimb: interrupted before any deal was over\n");
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// The faces of a hand kept strongest first, each once.
+std::vector<std::string_view> facesOf(const std::vector<Card>& hand) {
+    std::vector<std::string_view> faces;
+    for (const Card& card : hand) {
+        if (faces.empty() || faces.back() != card.face) {
+            faces.emplace_back(card.face);
+        }
+    }
+    return faces;
+}
+
+// One deal with the person named `name`: its status, and who won.
+struct DealOutcome {
+    std::optional<int> unfinished;  // the exit status when the deal could not be finished
+    bool landlordWon = false;
+};
+
+class DealRunner {
+public:
+    DealRunner(const Options& options, std::ostream& out, const CheckedOutput& screen, LineSource& input,
+               bool interactive, LineEditor* editor)
+        : options(options), out(out), screen(screen), input(input), interactive(interactive), editor(editor) {}
+
+    DealOutcome play(std::uint32_t seed, const std::string& name, Score& score) {
+        std::srand(seed);
+        const StrongSettings strong{seed, options.think};
+        std::unique_ptr<KavPlayer> p1;
+        std::unique_ptr<KavPlayer> p2;
+        if (options.opponents == Strategy::Strong) {
+            p1 = std::make_unique<StrongPlayer>("Alice", out, strong);
+            p2 = std::make_unique<StrongPlayer>("Bob", out, strong);
+        } else {
+            p1 = std::make_unique<KavPlayer>("Alice", out);
+            p2 = std::make_unique<KavPlayer>("Bob", out);
+        }
+        KavHumanPlayer p3(name, input, out);
+        if (editor != nullptr) {
+            editor->offerFaces([&p3] { return facesOf(p3.getHand()); });
+        }
+        const bool notes = options.notes == NotesWhen::Always || (options.notes == NotesWhen::Auto && interactive);
+        NoteSettings settings;
+        settings.notes = notes;
+        settings.suggest = options.hints;
+        settings.atTerminal = interactive;
+        settings.opponentsThink = options.opponents == Strategy::Strong;
+        settings.strong = strong;
+        Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
+        Game g(p1.get(), p2.get(), &p3, randomIndex, out);
+        hints.follow(g.state());
+        if (notes || options.hints) {
+            p3.setAdvisor(&hints);
+            g.addWatcher(&hints);
+        }
+        Review review(p3, g.state(), strong);
+        if (options.review) {
+            g.addWatcher(&review);
+        }
+        g.run();
+        if (editor != nullptr) {
+            editor->offerFaces({});  // the hand goes with the deal
+        }
+        out.flush();
+        if (!out) {
+            return {outputFailed(screen)};
+        }
+        if (p3.hasLeft()) {
+            return {input.error() != 0 ? inputFailed(input) : inputEnded(editor != nullptr)};
+        }
+        const std::array<const KavPlayer*, playerCount> players{p1.get(), p2.get(), &p3};
+        const bool won = landlordWon(players);
+        if (notes) {
+            hints.dealEnded();
+        }
+        if (options.review) {
+            for (const std::string& line : review.lines()) {
+                std::cerr << line << '\n';
+            }
+            std::cerr.flush();
+        }
+        score.add(won, players);
+        return {std::nullopt, won};
+    }
+
+private:
+    const Options& options;
+    std::ostream& out;
+    const CheckedOutput& screen;
+    LineSource& input;
+    bool interactive;
+    LineEditor* editor;
+};
+
+// The number of the match's deal `k`: from the seed up, or each at random.
+std::uint32_t dealNumber(const Options& options, int k) {
+    if (!options.randomDeal || k == 0) {
+        return options.seed + static_cast<std::uint32_t>(k);
+    }
+    return std::random_device{}();
+}
+
 // Everything the program does, with the dialogue written to `out` through
 // `screen`; returns the exit status.
 int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedOutput& screen) {
@@ -43,11 +216,12 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         return out ? *command.exitStatus : outputFailed(screen);
     }
     const Options& options = command.options;
-    if (options.randomDeal) {
+    const bool match = options.deals > 1;
+    if (options.randomDeal || match) {
         std::cerr << "climb: deal " << options.seed << std::endl;
     }
     const std::unique_ptr<LineEditor> editor = openLineEditor();
-    const bool interactive = editor != nullptr;
+    const bool interactive = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     FdLineSource plain(STDIN_FILENO);
     LineSource& input = editor ? static_cast<LineSource&>(*editor) : plain;
     out << "Please input your name:" << std::endl;
@@ -67,40 +241,30 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     }
     // A piped run goes on with an empty name, as it always has; a person who
     // types Ctrl-D at the name prompt means to stop.
-    if (named == ReadResult::End && interactive) {
-        return inputEnded(interactive);
+    if (named == ReadResult::End && editor) {
+        return inputEnded(true);
     }
-    std::srand(options.seed);
-    const StrongSettings strong{options.seed, options.think};
-    std::unique_ptr<KavPlayer> p1;
-    std::unique_ptr<KavPlayer> p2;
-    if (options.opponents == Strategy::Strong) {
-        p1 = std::make_unique<StrongPlayer>("Alice", out, strong);
-        p2 = std::make_unique<StrongPlayer>("Bob", out, strong);
-    } else {
-        p1 = std::make_unique<KavPlayer>("Alice", out);
-        p2 = std::make_unique<KavPlayer>("Bob", out);
+    if (match) {
+        endMatchOnInterrupt();
     }
-    KavHumanPlayer p3(name, input, out);
-    Hints hints({p1.get(), p2.get(), &p3}, std::cerr, options.opponents == Strategy::Strong ? &strong : nullptr);
-    if (options.hints) {
-        p3.setAdvisor(&hints);
-    }
-    Game g(p1.get(), p2.get(), &p3, randomIndex, out);
-    hints.follow(g.state());
-    g.run();
-    out.flush();
-    if (!out) {
-        return outputFailed(screen);
-    }
-    if (p3.hasLeft()) {
-        if (input.error() != 0) {
-            return inputFailed(input);
+    DealRunner runner(options, out, screen, input, interactive, editor.get());
+    Score score;
+    for (int k = 0; k < options.deals; ++k) {
+        const std::uint32_t seed = dealNumber(options, k);
+        if (k > 0) {
+            std::cerr << "climb: deal " << seed << std::endl;
         }
-        return inputEnded(interactive);
-    }
-    if (options.hints) {
-        hints.dealEnded(p3);
+        const DealOutcome outcome = runner.play(seed, name, score);
+        if (outcome.unfinished) {
+            if (match) {
+                std::cerr << score.line(name) << std::endl;
+            }
+            return *outcome.unfinished;
+        }
+        if (match) {
+            std::cerr << score.line(name) << std::endl;
+            setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
+        }
     }
     return exitPlayed;
 }

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -21,10 +22,19 @@ constexpr const char* usageText =
     "per play; an empty line passes.\n"
     "\n"
     "  -s, --seed=N          play deal number N (0 to 4294967295; default 3267)\n"
-    "  -r, --random          play a random deal; its number goes to standard error\n"
-    "      --hints           before each of your turns, say what is on the table\n"
-    "                        and suggest a play; explain every refused play\n"
-    "                        (all on standard error)\n"
+    "  -r, --random          play a random deal (each deal of a match at random);\n"
+    "                        its number goes to standard error\n"
+    "      --hints           suggest a play before each of your turns, with the\n"
+    "                        notes on the table (on standard error)\n"
+    "      --notes[=WHEN]    notes on the table on standard error: the cards\n"
+    "                        each player holds, what to beat, new rounds, why a\n"
+    "                        play was refused, the end; WHEN is auto (the\n"
+    "                        default: when playing at a terminal), always or\n"
+    "                        never\n"
+    "  -n, --deals=N         play N deals in a row (1 to 100000), numbered from\n"
+    "                        the --seed up, with the score on standard error\n"
+    "      --review          after each deal, look again at each of your\n"
+    "                        decisions beside the strong play (standard error)\n"
     "      --opponent=KIND   Alice and Bob play greedy (the default) or strong\n"
     "      --think=N         the most deals the strong strategy plays out per\n"
     "                        decision (1 to 1000000; default 1200)\n"
@@ -44,6 +54,8 @@ char programName[] = "climb";
 constexpr int hintsOption = 256;
 constexpr int opponentOption = 257;
 constexpr int thinkOption = 258;
+constexpr int notesOption = 259;
+constexpr int reviewOption = 260;
 
 int usageError(std::ostream& err) {
     err << "Try 'climb --help' for more information.\n";
@@ -100,6 +112,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         {"hints", no_argument, nullptr, hintsOption},
         {"opponent", required_argument, nullptr, opponentOption},
         {"think", required_argument, nullptr, thinkOption},
+        {"notes", optional_argument, nullptr, notesOption},
+        {"deals", required_argument, nullptr, 'n'},
+        {"review", no_argument, nullptr, reviewOption},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -116,10 +131,11 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
 
     ParsedCommandLine parsed;
     bool seedGiven = false;
+    bool notesGiven = false;
     optind = 0;  // a full restart of the scan, so the parser can be called again
     opterr = 1;
     int option = 0;
-    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rhV", longOptions, nullptr)) !=
+    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:hV", longOptions, nullptr)) !=
            -1) {
         if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText, out)) {
             parsed.exitStatus = answered;
@@ -153,6 +169,32 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.options.opponents = *kind;
                 break;
             }
+            case notesOption: {
+                const std::string_view when = optarg == nullptr ? "always" : optarg;
+                if (when == "auto" || when == "always" || when == "never") {
+                    parsed.options.notes = when == "auto"     ? NotesWhen::Auto
+                                           : when == "always" ? NotesWhen::Always
+                                                              : NotesWhen::Never;
+                    notesGiven = true;
+                    break;
+                }
+                err << "climb: invalid argument '" << when << "' for --notes (auto, always or never)\n";
+                parsed.exitStatus = usageError(err);
+                return parsed;
+            }
+            case 'n': {
+                const std::optional<int> deals = parseCount(optarg, 1, mostDeals);
+                if (!deals) {
+                    err << "climb: invalid number of deals '" << optarg << "' (1 to " << mostDeals << ")\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                parsed.options.deals = *deals;
+                break;
+            }
+            case reviewOption:
+                parsed.options.review = true;
+                break;
             case thinkOption: {
                 const std::optional<int> think = parseCount(optarg, 1, mostThink);
                 if (!think) {
@@ -177,6 +219,16 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         err << "climb: --random and --seed cannot be used together\n";
         parsed.exitStatus = usageError(err);
         return parsed;
+    }
+    if (!parsed.options.randomDeal &&
+        parsed.options.seed > std::numeric_limits<std::uint32_t>::max() - (parsed.options.deals - 1U)) {
+        err << "climb: the deals would go past deal " << std::numeric_limits<std::uint32_t>::max()
+            << ", the last one\n";
+        parsed.exitStatus = usageError(err);
+        return parsed;
+    }
+    if (parsed.options.hints && !notesGiven) {
+        parsed.options.notes = NotesWhen::Always;
     }
     if (parsed.options.randomDeal) {
         parsed.options.seed = std::random_device{}();

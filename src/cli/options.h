@@ -15,13 +15,28 @@ inline constexpr std::uint32_t defaultSeed = 3267;
 // The most playouts per decision that --think takes.
 inline constexpr int mostThink = 1000000;
 
+// When the notes on the table go to standard error.
+enum class NotesWhen { Auto, Always, Never };
+
+// The most deals of one match.
+inline constexpr int mostDeals = 100000;
+
 // What the command line asks for.
 struct Options {
     std::uint32_t seed = defaultSeed;
     // The deal number was drawn at random and should be shown so it can be replayed.
     bool randomDeal = false;
-    // Help for the person's turns, written to standard error.
+    // The strong strategy's play suggested before each of the person's turns.
     bool hints = false;
+    // The notes on the table (card counts, rounds, refusals, the end), on
+    // standard error: by default when standard input and output are both
+    // terminals, always with --hints.
+    NotesWhen notes = NotesWhen::Auto;
+    // Deals played in a row with the same name, numbered from `seed` up (or
+    // each drawn at random).
+    int deals = 1;
+    // A review of the person's decisions after each deal.
+    bool review = false;
     // How Alice and Bob play.
     Strategy opponents = Strategy::Greedy;
     // Playouts per decision of the strong strategy.
@@ -32,6 +47,8 @@ struct Options {
 inline constexpr int exitPlayed = 0;
 inline constexpr int exitUnfinished = 1;
 inline constexpr int exitUsage = 2;
+// Ctrl-C during a match: 128 and the signal's number, as the shell reports it.
+inline constexpr int exitInterrupted = 130;
 
 // Whether to play, or the status to exit with at once.
 struct ParsedCommandLine {

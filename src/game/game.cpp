@@ -39,11 +39,20 @@ void Game::run() {
     if (!out) {
         return;
     }
+    if (!watchers.empty()) {
+        const std::vector<Card> leftover(deck.begin() + cardsDealtRoundRobin, deck.end());
+        for (DealWatcher* watcher : watchers) {
+            watcher->landlordChosen(*players[landlord], leftover);
+        }
+    }
 
     while (true) {
         const int seat = deal.toMove();
         const int current = (seat + landlord) % playerCount;
         KavPlayer* mover = players[current];
+        for (DealWatcher* watcher : watchers) {
+            watcher->aboutToPlay(*mover);
+        }
         std::vector<Card> currentCards = mover->play();
         if (mover->hasLeft()) {
             return;
@@ -61,7 +70,14 @@ void Game::run() {
         deal.apply(deal.holds(move.cards) ? move : PackedPlay{});
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
-        players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
+        if (!watchers.empty()) {
+            players[2]->observePlay(seat, currentCards);
+            for (DealWatcher* watcher : watchers) {
+                watcher->played(*mover, currentCards);
+            }
+        } else {
+            players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
+        }
 
         if (mover->hasNoCards()) {
             out << (current == landlord ? "Landlord wins!" : "Farmers win!") << std::endl;

@@ -20,6 +20,21 @@ bool landlordWon(const std::array<const KavPlayer*, playerCount>& players);
 // rand() % n, for n > 0.
 int randomIndex(int n);
 
+// Told of a deal as it goes, to show it somewhere other than the game's own
+// stream; it changes nothing in the deal.
+class DealWatcher {
+public:
+    // The landlord is drawn and has taken the cards left over.
+    virtual void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) = 0;
+    // The player is about to choose a play.
+    virtual void aboutToPlay(const KavPlayer& mover) = 0;
+    // The play (empty for a pass) has been shown and seen by everyone.
+    virtual void played(const KavPlayer& mover, const std::vector<Card>& cards) = 0;
+
+protected:
+    ~DealWatcher() = default;
+};
+
 // Plays one deal among three players, which it does not own. Their positions
 // 0, 1, 2 are the player indices; players only ever see their seat, counted
 // from the landlord. The deal itself is a DealState: it says whose turn it is
@@ -39,8 +54,11 @@ public:
     // The deal as it stands, by seat: whose turn it is, the hands, the table.
     const DealState& state() const { return deal; }
 
+    void addWatcher(DealWatcher* watcher) { watchers.push_back(watcher); }
+
 private:
     DealState deal;
+    std::vector<DealWatcher*> watchers;
     KavPlayer* players[playerCount];
     IndexGenerator generator;
     std::ostream& out;

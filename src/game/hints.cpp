@@ -5,13 +5,14 @@
 #include <cstddef>
 
 #include "analysis/classify_pattern.h"
-#include "game/game.h"
+#include "analysis/rank_counts.h"
+#include "game/thinking_notice.h"
 
 namespace {
 
 std::string faceText(int rank) { return std::string(faceOfRank(rank)); }
 
-// Each kind in words: what it is, and the kickers it carries; in the order of PatternType.
+// Each kind in words: what it is, and the extra cards it carries; in the order of PatternType.
 struct KindWords {
     const char* kind;
     const char* kickers;
@@ -77,8 +78,8 @@ bool isControl(std::string_view character) {
 
 }  // namespace
 
-std::string printable(std::string_view word) {
-    constexpr int longestShown = 12;
+std::string printable(std::string_view word, bool cut) {
+    constexpr int longestShown = 32;
     std::string shown;
     int characters = 0;
     std::size_t at = 0;
@@ -89,7 +90,15 @@ std::string printable(std::string_view word) {
         at += character.size();
         ++characters;
     }
-    return at < word.size() ? shown + "..." : shown;
+    return at < word.size() || cut ? shown + "\u2026" : shown;
+}
+
+std::string countWord(int n) {
+    static constexpr std::array<const char*, 21> words{
+        "no",       "one",     "two",     "three",     "four",     "five",     "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+    return n >= 0 && n < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(n)] : std::to_string(n);
 }
 
 namespace {
@@ -102,11 +111,11 @@ std::string lowered(std::string_view word) {
     return lower;
 }
 
-bool isJokerInAnyCase(const std::string& word) { return lowered(word) == "joker"; }
+bool isJokerInAnyCase(std::string_view word) { return lowered(word) == "joker"; }
 
 // The face that a word means when case is ignored, or nothing. "joker" and
 // "JOKER" differ only in case, so neither is guessed.
-std::string_view faceIgnoringCase(const std::string& word) {
+std::string_view faceIgnoringCase(std::string_view word) {
     const std::string lower = lowered(word);
     for (const std::string_view face : cardFaces) {
         if (face != "joker" && face != "JOKER" && lowered(face) == lower) {
@@ -116,35 +125,71 @@ std::string_view faceIgnoringCase(const std::string& word) {
     return {};
 }
 
-std::string explainNotHeld(const KavPlayer& human, const std::vector<Card>& typed) {
-    for (const Card& card : typed) {
-        if (rankOf(card.face) >= 0) {
+// "one 3", "two 3s".
+std::string cardsOfFace(int n, int rank) { return countWord(n) + " " + faceText(rank) + (n == 1 ? "" : "s"); }
+
+std::string explainNotHeld(const KavPlayer& human, const TypedWords& typed) {
+    for (int i = 0; i < typed.size(); ++i) {
+        const std::string_view word = typed.word(i);
+        if (rankOf(word) >= 0) {
             continue;
         }
-        const std::string_view meant = faceIgnoringCase(card.face);
+        const std::string_view meant = typed.wasCut(i) ? std::string_view() : faceIgnoringCase(word);
         if (!meant.empty()) {
             return "faces are case-sensitive: did you mean " + std::string(meant) + "?";
         }
-        if (isJokerInAnyCase(card.face)) {
+        if (!typed.wasCut(i) && isJokerInAnyCase(word)) {
             return "the jokers are written joker (the lower) and JOKER (the higher)";
         }
-        return "'" + printable(card.face) + "' is no card: the faces are 3 to 10, J, Q, K, A, 2, joker and JOKER";
+        return "'" + printable(word, typed.wasCut(i)) +
+               "' is no card: the faces are 3 to 10, J, Q, K, A, 2, joker and JOKER";
     }
-    if (typed.size() > human.getHand().size()) {
-        return "you hold only " + std::to_string(human.getHand().size()) + " cards";
+    const int held = static_cast<int>(human.getHand().size());
+    if (typed.size() > held) {
+        return "you hold " + countWord(held) + (held == 1 ? " card" : " cards") + ", not " + countWord(typed.size());
     }
-    RankTable wanted;
-    countCards(wanted, typed);
-    RankTable held;
-    countCards(held, human.getHand());
+    RankCounts wanted{};
+    for (int i = 0; i < typed.size(); ++i) {
+        ++wanted[rankOf(typed.word(i))];
+    }
+    const RankCounts inHand = countsOf(human.getHand());
     for (int rank = lowestRank; rank <= highestRank; ++rank) {
-        if (wanted[rank].count > held[rank].count) {
-            const std::string face = faceText(rank);
-            return held[rank].count == 0 ? "you hold no " + face
-                                         : "you hold only " + std::to_string(held[rank].count) + " of " + face;
+        if (wanted[rank] > inHand[rank]) {
+            return inHand[rank] == 0
+                       ? "you hold no " + faceText(rank)
+                       : "you hold " + cardsOfFace(inHand[rank], rank) + ", not " + countWord(wanted[rank]);
         }
     }
     return "you do not hold those cards";
+}
+
+// Whether the length of a sequence decides what beats it, as well as its rank.
+bool lengthMatters(PatternType type) {
+    return type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
+}
+
+// "of 5 cards", "of 3 pairs", "of 2 triples": the size a beating sequence must have.
+std::string sequenceSize(const CardPattern& pattern) {
+    const char* unit = pattern.type == PatternType::Straight       ? " cards"
+                       : pattern.type == PatternType::PairStraight ? " pairs"
+                                                                   : " triples";
+    return " of " + std::to_string(pattern.length) + unit;
+}
+
+// Two fours of different ranks: a play the computer makes and the rules read
+// as no combination.
+bool isFourPlusFour(const std::vector<Card>& cards) {
+    const RankCounts counts = countsOf(cards);
+    int fours = 0;
+    for (const int n : counts) {
+        fours += n == 4 ? 1 : 0;
+    }
+    return fours == 2 && cards.size() == 8;
+}
+
+std::string joinedSorted(std::vector<Card> cards) {
+    sortCards(cards);
+    return joinFaces(cards);
 }
 
 }  // namespace
@@ -166,24 +211,38 @@ std::string describePattern(const CardPattern& pattern) {
         case PatternType::Airplane:
         case PatternType::AirplaneWithOnes:
         case PatternType::AirplaneWithPairs:
-            return kind + " of " + std::to_string(pattern.length) + " from " + faceText(pattern.mainRank) +
-                   kickerWords(type);
+            return kind + " from " + faceText(pattern.mainRank) + " to " +
+                   faceText(pattern.mainRank + pattern.length - 1) + kickerWords(type);
         default:
             return kind + " of " + faceText(pattern.mainRank) + kickerWords(type);
     }
 }
 
-std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) {
+std::string describeTable(const std::vector<Card>& onTable) {
+    const CardPattern pattern = classifyCards(onTable);
+    if (pattern.type != PatternType::Invalid) {
+        return describePattern(pattern);
+    }
+    return (isFourPlusFour(onTable) ? "four plus four " : "") + joinedSorted(onTable) +
+           ", which the rules read as no combination: only a bomb or the rocket beats it";
+}
+
+std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) {
+    const std::vector<Card> cards = typedCards(typed);
     switch (verdict) {
         case PlayVerdict::NotHeld:
             return explainNotHeld(human, typed);
         case PlayVerdict::WrongType:
-            return joinFaces(typed) + " is no combination";
+            return joinFaces(cards) + " is no combination";
         case PlayVerdict::MustPlay:
             return "you lead, so you must play";
         case PlayVerdict::NotBigEnough: {
-            const CardPattern mine = classifyCards(typed);
+            const CardPattern mine = classifyCards(cards);
             const CardPattern onTable = classifyCards(human.getLastPlay());
+            if (onTable.type == PatternType::Invalid) {
+                return "a " + describePattern(mine) + " does not beat " + describeTable(human.getLastPlay()) +
+                       "; or pass with an empty line";
+            }
             std::string text = "a " + describePattern(mine) + " does not beat a " + describePattern(onTable);
             if (onTable.type == PatternType::Rocket) {
                 return text + ": nothing does, so pass with an empty line";
@@ -192,7 +251,7 @@ std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& type
                 return text + ": play a higher bomb or the rocket, or pass with an empty line";
             }
             return text + ": play a higher " + kindWord(onTable.type) + kickerWords(onTable.type) +
-                   (onTable.length > 0 ? " of " + std::to_string(onTable.length) : std::string()) +
+                   (lengthMatters(onTable.type) ? sequenceSize(onTable) : std::string()) +
                    ", a bomb or the rocket, or pass with an empty line";
         }
         default:
@@ -200,18 +259,21 @@ std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& type
     }
 }
 
-Hints::Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong)
-    : players(players), out(out), strong(strong) {}
+Hints::Hints(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, std::ostream& out,
+             NoteSettings settings)
+    : players(players), person(&person), out(out), settings(settings) {}
+
+std::string Hints::nameOf(const KavPlayer& player) const { return &player == person ? "you" : player.getName(); }
 
 std::vector<Card> Hints::suggestion(const KavPlayer& human) {
-    if (strong != nullptr && dealState != nullptr) {
-        return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), *strong));
+    if (dealState == nullptr) {
+        return {};
     }
-    // The computer's own choice from this hand; a copy plays it, so nothing changes.
-    KavPlayer twin = human;
-    std::vector<Card> cards = twin.play();
-    sortCards(cards);
-    return cards;
+    std::optional<ThinkingNotice> notice;
+    if (settings.atTerminal) {
+        notice.emplace(out, "working out a suggestion\u2026", ThinkingNotice::patience);
+    }
+    return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), settings.strong));
 }
 
 const KavPlayer* Hints::playerAtSeat(int seat) const {
@@ -232,29 +294,73 @@ void Hints::turnBegins(const KavPlayer& human) {
         line += line.empty() ? "" : ", ";
         const std::size_t held = player->getHand().size();
         line += player->getName() + " has " + std::to_string(held) + (held == 1 ? " card" : " cards");
-        if (player->getSeat() == 0) {
+        if (player->getSeat() == landlordSeat) {
             line += " (landlord)";
         }
     }
-    if (human.getSeat() == 0) {
+    if (human.getSeat() == landlordSeat) {
         line += "; you are the landlord";
     }
     if (human.leads()) {
         line += "; you lead, so you must play";
     } else {
         const KavPlayer* last = playerAtSeat(human.getLastSeat());
-        const CardPattern onTable = classifyCards(human.getLastPlay());
-        line +=
-            "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " + describePattern(onTable);
+        line += "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " +
+                describeTable(human.getLastPlay());
     }
-    const std::vector<Card> shown = suggestion(human);
-    out << line << '\n' << "suggested: " << (shown.empty() ? "pass" : joinFaces(shown)) << std::endl;
+    if (settings.notes) {
+        out << line << std::endl;
+    }
+    if (settings.suggest) {
+        const std::vector<Card> shown = suggestion(human);
+        out << "suggested: " << (shown.empty() ? "pass" : joinFaces(shown)) << std::endl;
+    }
 }
 
-void Hints::refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) {
+void Hints::refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) {
+    if (!settings.notes) {
+        return;
+    }
     out << explainRefusal(human, typed, verdict) << std::endl;
 }
 
-void Hints::dealEnded(const KavPlayer& human) {
-    out << ((landlordWon(players) == (human.getSeat() == 0)) ? "You win." : "You lose.") << std::endl;
+void Hints::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) {
+    if (!settings.notes) {
+        return;
+    }
+    const bool you = &landlord == person;
+    out << (you ? "you take" : landlord.getName() + " takes")
+        << " the three cards left over: " << joinedSorted(leftover) << std::endl;
+}
+
+void Hints::aboutToPlay(const KavPlayer& mover) {
+    if (settings.notes && settings.atTerminal && settings.opponentsThink && &mover != person) {
+        thinking.emplace(out, mover.getName() + " is thinking\u2026", ThinkingNotice::patience);
+    }
+}
+
+void Hints::played(const KavPlayer& mover, const std::vector<Card>& /*cards*/) {
+    thinking.reset();
+    if (!settings.notes || dealState == nullptr || mover.hasNoCards() || !dealState->leading()) {
+        return;
+    }
+    const KavPlayer* next = playerAtSeat(dealState->toMove());
+    if (next != nullptr) {
+        out << "new round: " << nameOf(*next) << (next == person ? " lead" : " leads") << std::endl;
+    }
+}
+
+void Hints::dealEnded() {
+    bool landlordEmptied = false;
+    for (const KavPlayer* player : players) {
+        landlordEmptied = landlordEmptied || (player->hasNoCards() && player->getSeat() == landlordSeat);
+    }
+    out << (landlordEmptied == (person->getSeat() == landlordSeat) ? "You win." : "You lose.") << std::endl;
+    std::string left;
+    for (const KavPlayer* player : players) {
+        if (!player->hasNoCards()) {
+            left += (left.empty() ? "" : "; ") + nameOf(*player) + " " + joinedSorted(player->getHand());
+        }
+    }
+    out << "left in hand: " << left << std::endl;
 }

@@ -1,55 +1,86 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/card_pattern.h"
+#include "game/game.h"
+#include "game/thinking_notice.h"
+#include "io/line_source.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
-#include "players/strong_player.h"
 #include "search/deal_state.h"
+#include "search/strong_search.h"
 
-// A combination named in words: "pair of 9", "straight of 5 from 8", "rocket".
+// A combination named in words: "pair of 9", "straight from 8 to Q", "rocket".
 std::string describePattern(const CardPattern& pattern);
 
-// Help for the person at the console, written to its own stream (standard
-// error), never to the game's: before each turn the other players' card
-// counts, the landlord and what must be beaten, with the play the computer
-// would make; after each refusal why, in plain words; and at the end whether
-// the person's side won.
-class Hints : public TurnAdvisor {
-public:
-    // The three players of the deal, the person among them. The suggestion
-    // is the strong strategy's when `strong` is given, else the greedy one's.
-    Hints(std::array<const KavPlayer*, 3> players, std::ostream& out, const StrongSettings* strong = nullptr);
+// The play on the table as the rules judge what may beat it, in words: a
+// group they read as no combination (four plus four, which only a computer
+// may play) is named by its cards, with what can beat it.
+std::string describeTable(const std::vector<Card>& onTable);
 
-    // The deal the person plays, read for the strong suggestion.
+// What the notes show: the table, the strong strategy's play before each of
+// the person's turns, and, at a terminal, a line when the strong strategy
+// thinks long.
+struct NoteSettings {
+    bool notes = true;  // all but the suggestion
+    bool suggest = false;
+    bool atTerminal = false;
+    bool opponentsThink = false;  // Alice and Bob play the strong strategy
+    StrongSettings strong;        // how the suggestion is searched
+};
+
+// Notes on the deal for the person at the console, written to their own
+// stream (standard error), never to the game's: the three cards the landlord
+// takes; before each of the person's turns the other players' card counts,
+// the landlord and what must be beaten (and, when asked, the strong play); a
+// line when a new round starts; after each refusal why, in plain words; and
+// at the end whether the person's side won, with the hands that were left.
+class Hints : public TurnAdvisor, public DealWatcher {
+public:
+    Hints(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, std::ostream& out,
+          NoteSettings settings = {});
+
+    // The deal the person plays, read for the suggestion and the rounds.
     void follow(const DealState& deal) { dealState = &deal; }
 
     void turnBegins(const KavPlayer& human) override;
-    void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) override;
-    // "You win." or "You lose.", once the deal has been played to its end.
-    void dealEnded(const KavPlayer& human);
+    void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+
+    void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
+    void aboutToPlay(const KavPlayer& mover) override;
+    void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+
+    // "You win." or "You lose.", and the cards left in hand, once the deal
+    // has been played to its end.
+    void dealEnded();
 
 private:
     const KavPlayer* playerAtSeat(int seat) const;
-
+    std::string nameOf(const KavPlayer& player) const;
     std::vector<Card> suggestion(const KavPlayer& human);
 
-    std::array<const KavPlayer*, 3> players;
+    std::array<const KavPlayer*, seatCount> players;
+    const KavPlayer* person;
     std::ostream& out;
-    const StrongSettings* strong;
+    NoteSettings settings;
     const DealState* dealState = nullptr;
+    std::optional<ThinkingNotice> thinking;
 };
 
 // Typed text as it may be shown on a terminal: every C0 and C1 control, DEL
 // and each byte of malformed UTF-8 becomes '?', so nothing typed can drive
-// the terminal; past twelve characters the text is cut and "..." follows.
-std::string printable(std::string_view text);
+// the terminal; past 32 characters, or when `cut`, "…" follows.
+std::string printable(std::string_view text, bool cut = false);
 
-// What to do in words about a refused group; the rules check's own reason
+// What to do in words about a refused line; the rules check's own reason
 // lines stay as they are.
-std::string explainRefusal(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict);
+std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict);
+
+// A count in words, "one" to "twenty", then in digits.
+std::string countWord(int n);

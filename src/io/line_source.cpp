@@ -101,6 +101,7 @@ void TypedWords::take(std::string_view piece) {
             // Past what any hand holds the verdict is settled: the word is dropped.
             dropping = count == mostWords;
             if (!dropping) {
+                cut[count] = false;
                 lengths[count++] = 0;
             }
         }
@@ -110,6 +111,8 @@ void TypedWords::take(std::string_view piece) {
         std::size_t& length = lengths[count - 1];
         if (length < longestWord) {
             words[count - 1][length++] = letter;
+        } else {
+            cut[count - 1] = true;
         }
     }
 }

@@ -90,22 +90,25 @@ LineSource& standardInput();
 // The words of a typed line, as many as any play could need: a hand never
 // holds more than 20 cards and no face is longer than 5 characters, so a
 // longer line or word can only be refused for holding what the hand lacks.
-// Keeping 21 words of at most 6 characters keeps that verdict while the
-// memory stays the same for any line.
+// Keeping 21 words of at most 32 bytes keeps that verdict, and enough of a
+// mistyped word to show it, while the memory stays the same for any line.
 class TypedWords : public LineSink {
 public:
     static constexpr int mostWords = 21;
-    static constexpr std::size_t longestWord = 6;
+    static constexpr std::size_t longestWord = 32;
 
     void take(std::string_view piece) override;
     void clear();
 
     int size() const { return count; }
     std::string_view word(int i) const { return {words[i].data(), lengths[i]}; }
+    // Whether the word was longer than what was kept of it.
+    bool wasCut(int i) const { return cut[i]; }
 
 private:
     std::array<std::array<char, longestWord>, mostWords> words{};
     std::array<std::size_t, mostWords> lengths{};
+    std::array<bool, mostWords> cut{};
     int count = 0;
     bool inWord = false;
     bool dropping = false;

@@ -39,7 +39,7 @@ std::vector<Card> KavHumanPlayer::play() {
         }
         output() << "Illegal cards. Input again." << std::endl;
         if (advisor != nullptr) {
-            advisor->refused(*this, cards, verdict);
+            advisor->refused(*this, words, verdict);
         }
     }
     removeCards(cards);

@@ -12,7 +12,7 @@
 class TurnAdvisor {
 public:
     virtual void turnBegins(const KavPlayer& human) = 0;
-    virtual void refused(const KavPlayer& human, const std::vector<Card>& typed, PlayVerdict verdict) = 0;
+    virtual void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) = 0;
 
 protected:
     ~TurnAdvisor() = default;

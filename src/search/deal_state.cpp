@@ -33,7 +33,6 @@ void DealState::apply(const PackedPlay& move) {
     if (move.type != PatternType::None) {
         PackedCounts& own = hands[static_cast<std::size_t>(mover)];
         own -= move.cards;
-        played += move.cards;
         table = packedTableReading(move);
         tableSeat = mover;
         if (own == 0) {
@@ -50,7 +49,9 @@ SeatView DealState::view(int seat) const {
     for (int s = 0; s < seatCount; ++s) {
         seen.held[static_cast<std::size_t>(s)] = total(hand(s));
     }
-    seen.unseen = slotCountsOf(fullDeck - hand(seat) - played);
+    // Every card is in a hand or has been played: what the seat cannot see
+    // is the other two hands.
+    seen.unseen = slotCountsOf(hand(nextSeatAfter(seat)) + hand(nextSeatAfter(nextSeatAfter(seat))));
     seen.lastSeat = tableSeat;
     seen.lastPlay = slotCountsOf(tableSeat == -1 ? 0 : table.cards);
     seen.turn = turnsOf(seat);

@@ -20,16 +20,16 @@ struct SeatView {
 };
 
 // One deal as a value: the three hands, who is to move, the play on the
-// table and who made it, and what each seat has played. Seats count from the
-// landlord's, in turn order. The game referees through it, the playouts play
+// table and who made it. Every card not in a hand has been played. Seats
+// count from the landlord's, in turn order. The game referees through it, the playouts play
 // on copies of it, and the hints read a seat's view of it.
 class DealState {
 public:
     DealState() = default;
     // The hands by seat; `toMove` plays first, leading.
     explicit DealState(const std::array<PackedCounts, seatCount>& hands, int toMove = landlordSeat);
-    // A state in the middle of a deal, for the playouts: `lastSeat` made the
-    // play `onTable` (-1 for none).
+    // A state in the middle of a deal, for the playouts and for positions
+    // made by hand: `lastSeat` made the play `onTable` (-1 for none).
     DealState(const std::array<PackedCounts, seatCount>& hands, int toMove, int lastSeat, const PackedPlay& onTable);
 
     int toMove() const { return mover; }
@@ -65,7 +65,6 @@ private:
     int mover = landlordSeat;
     int tableSeat = -1;
     PackedPlay table;
-    PackedCounts played = 0;
     // Turns go round from the first mover, so one count tells each seat's.
     int firstMover = landlordSeat;
     int turnCount = 0;

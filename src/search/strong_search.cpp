@@ -202,6 +202,33 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
     return slotCountsOf(candidates[bestCandidate(alive, tallies)].cards);
 }
 
+std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
+                               std::uint64_t seed) {
+    std::vector<double> chances(plays.size(), 0.0);
+    HiddenHandSampler sampler(view, seed);
+    if (!sampler.consistent() || playouts <= 0) {
+        return chances;
+    }
+    const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
+    const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));
+    std::vector<PackedPlay> moves;
+    moves.reserve(plays.size());
+    for (const RankCounts& play : plays) {
+        moves.push_back(packedClassify(packedOf(play)));
+    }
+    std::vector<int> wins(plays.size(), 0);
+    for (int k = 0; k < playouts; ++k) {
+        const std::array<PackedCounts, seatCount> hands = sampler.next();
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            wins[i] += playoutWins(hands, view, moves[i], onTable) ? 1 : 0;
+        }
+    }
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        chances[i] = static_cast<double>(wins[i]) / playouts;
+    }
+    return chances;
+}
+
 int greedyPlayout(std::array<RankCounts, seatCount> hands, int toMove, int lastSeat, CardPattern onTable) {
     std::array<PackedCounts, seatCount> packedHands{};
     for (std::size_t seat = 0; seat < packedHands.size(); ++seat) {

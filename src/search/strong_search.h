@@ -39,6 +39,13 @@ struct SearchStats {
 // candidates it plays the greedy choice.
 RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
 
+// The chance that the chooser's side wins after each of the plays (a pass
+// is an empty one), estimated as the strong search's evaluator does, from the
+// same `playouts` deals of the unseen cards for every play, drawn from
+// `seed`. All zero when the view's counts cannot be dealt.
+std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
+                               std::uint64_t seed);
+
 // The plays worth searching among the legal `moves`: for each kind, deciding
 // rank and length, the one with the lowest extra cards; `greedy` first, so
 // that it wins ties.

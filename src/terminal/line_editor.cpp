@@ -14,22 +14,30 @@
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cards/card.h"
 
 namespace {
 
-// Offers each face that begins with the typed text, as the editor's
-// completion asks for them: state 0 starts over. "jo" gives "joker"; "J"
-// gives "J" and "JOKER".
+// The faces Tab may complete, asked for when completion starts; the editor
+// calls its completion without any argument of ours.
+std::function<std::vector<std::string_view>()> offeredFaces;
+
+// Offers each offered face that begins with the typed text, as the editor's
+// completion asks for them: state 0 starts over. With a hand of J and JOKER,
+// "J" gives "JOKER" and "J"; with no face of the hand beginning so, nothing.
 char* completeFace(const char* text, int state) {
+    static std::vector<std::string_view> faces;
     static std::size_t next = 0;
     if (state == 0) {
+        faces = offeredFaces ? offeredFaces() : std::vector<std::string_view>{};
         next = 0;
     }
     const std::string_view typed(text);
-    while (next < cardFaces.size()) {
-        const std::string_view face = cardFaces[next++];
+    while (next < faces.size()) {
+        const std::string_view face = faces[next++];
         if (face.substr(0, typed.size()) == typed) {
             // The editor frees what it is given with free().
             char* copy = static_cast<char*>(std::malloc(face.size() + 1));
@@ -153,6 +161,8 @@ public:
 
     void keepHistory(bool keep) override { remember = keep; }
 
+    void offerFaces(std::function<std::vector<std::string_view>()> faces) override { offeredFaces = std::move(faces); }
+
 private:
     template <typename Pointer>
     bool find(Pointer& pointer, const char* name) {
@@ -172,6 +182,12 @@ private:
         *reader = readTerminalByte;
         usingHistory();
         *completion = completeFace;
+        // The matches are listed as offered, strongest first, where the
+        // library lets that be asked.
+        int* sortMatches = nullptr;
+        if (find(sortMatches, "rl_sort_completion_matches")) {
+            *sortMatches = 0;
+        }
         return true;
     }
 

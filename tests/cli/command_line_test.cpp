@@ -127,24 +127,28 @@ TEST(CommandLine, HintsGoToStandardErrorAndChangeNothingElse) {
     EXPECT_EQ(hinted.status, 0);
     EXPECT_TRUE(hinted.out == plain.out) << "standard output differs";
     const std::string firstTurn =
+        "Alice takes the three cards left over: J 10 7\n"
         "Alice has 12 cards (landlord), Bob has 17 cards; to beat: Alice's four of 7 with two pairs\n"
         "suggested: pass\n"
-        "you hold only 3 of Q\n"
+        "you hold three Qs, not four\n"
         "3 5 is no combination\n"
         "a pair of 9 does not beat a four of 7 with two pairs: play a higher four with two pairs, a bomb or the "
         "rocket, or pass with an empty line\n"
         "faces are case-sensitive: did you mean Q?\n";
     EXPECT_EQ(hinted.err.rfind(firstTurn, 0), 0U) << hinted.err;
-    EXPECT_NE(hinted.err.find("Alice has 4 cards (landlord), Bob has 16 cards; you lead, so you must play\n"
-                              "suggested: Q Q Q 3 3\n"
+    EXPECT_NE(hinted.err.find("new round: you lead\n"
+                              "Alice has 4 cards (landlord), Bob has 16 cards; you lead, so you must play\n"
+                              "suggested: Q Q Q\n"
                               "you lead, so you must play\n"),
-              std::string::npos);
-    EXPECT_EQ(hinted.err.substr(hinted.err.size() - 10), "You lose.\n");
+              std::string::npos)
+        << hinted.err;
+    const std::string end = "You lose.\nleft in hand: Bob 9 8; you 10 6\n";
+    EXPECT_EQ(hinted.err.substr(hinted.err.size() - end.size()), end);
 
     // The seed-7 deal is won by the person's side.
     const ProgramRun won = climb({"--hints", "--seed=7"}, readFile(transcripts + "/seed_7.in"));
     EXPECT_EQ(won.out, readFile(transcripts + "/seed_7.out"));
-    EXPECT_EQ(won.err.substr(won.err.size() - 9), "You win.\n");
+    EXPECT_NE(won.err.find("You win.\nleft in hand: "), std::string::npos) << won.err;
 }
 
 TEST(CommandLine, HintsShowNoControlOfATypedWord) {

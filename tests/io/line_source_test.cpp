@@ -40,11 +40,15 @@ std::vector<std::string> wordsOf(const TypedWords& words) {
 
 TEST(TypedWords, SplitsOnBlanksAcrossPiecesAndKeepsWhatAVerdictNeeds) {
     TypedWords words;
-    for (const char* piece : {" \t3 1", "0", " J\r", "\v\fjoker", "JOKER  "}) {
+    for (const char* piece :
+         {" \t3 1", "0", " J\r", "\v\fjoker", "JOKER  ", "0123456789", "0123456789", "0123456789", "0123456789"}) {
         words.take(piece);
     }
-    // A word longer than any face keeps six characters: still no face.
-    EXPECT_EQ(wordsOf(words), (std::vector<std::string>{"3", "10", "J", "jokerJ"}));
+    // A word longer than any face is kept whole up to 32 bytes, then cut: still no face.
+    EXPECT_EQ(wordsOf(words),
+              (std::vector<std::string>{"3", "10", "J", "jokerJOKER", "01234567890123456789012345678901"}));
+    EXPECT_FALSE(words.wasCut(3));
+    EXPECT_TRUE(words.wasCut(4));
     words.clear();
     EXPECT_EQ(words.size(), 0);
     words.take(std::string("Q\0Q", 3));

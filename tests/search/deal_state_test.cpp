@@ -41,12 +41,12 @@ TEST(DealState, FollowsTurnsTheTableAndTheEnd) {
     EXPECT_EQ(deal.turnsOf(2), 1);
     EXPECT_EQ(deal.winner(), -1);
 
-    // What seat 1 may know: its hand, the counts, the unseen cards.
+    // What seat 1 may know: its hand, the counts, the cards it cannot see
+    // (those of the other hands: the rest of the deck has been played).
     const SeatView view = deal.view(1);
     EXPECT_EQ(view.hand, countsOf(cardsOf("4 4 K")));
     EXPECT_EQ(view.held, (std::array<int, seatCount>{1, 3, 3}));
-    EXPECT_EQ(cardCount(view.unseen), 54 - 3 - 4);
-    EXPECT_EQ(view.unseen[3], 2);
+    EXPECT_EQ(view.unseen, countsOf(cardsOf("9 6 7 8")));
     EXPECT_EQ(view.lastSeat, 2);
     EXPECT_EQ(view.lastPlay, countsOf(cardsOf("5 5")));
     EXPECT_EQ(view.turn, 2);

@@ -1,0 +1,107 @@
+#include "game/review.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/rank_counts.h"
+#include "game/hints.h"
+
+namespace {
+
+// The decisions marked as costly: at most this many, each costing at least
+// this many points of the chance to win.
+constexpr std::size_t mostMarked = 3;
+constexpr int leastMarkedCost = 3;
+
+std::string playText(const RankCounts& play) {
+    const std::vector<Card> cards = cardsOfCounts(play);
+    return cards.empty() ? "pass" : joinFaces(cards);
+}
+
+std::string percent(double chance) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d %%", static_cast<int>(chance * 100.0 + 0.5));
+    return text;
+}
+
+// The seed of a decision's estimate: its own, so that a review replays.
+std::uint64_t seedOf(const StrongSettings& strong, const SeatView& view) {
+    return strong.dealNumber * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(view.seat) * 1000003U +
+           static_cast<std::uint64_t>(view.turn) + 0x5eed;
+}
+
+}  // namespace
+
+Review::Review(const KavPlayer& person, const DealState& deal, StrongSettings strong)
+    : person(person), deal(deal), strong(strong) {
+    this->strong.playouts = std::min(strong.playouts, mostStrongPlayouts);
+}
+
+void Review::aboutToPlay(const KavPlayer& mover) {
+    if (&mover != &person) {
+        return;
+    }
+    Decision decision{deal.view(person.getSeat()), {}, {}};
+    if (!person.leads()) {
+        decision.table = describeTable(person.getLastPlay());
+    }
+    decisions.push_back(decision);
+}
+
+void Review::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+    if (&mover == &person && !decisions.empty()) {
+        decisions.back().played = countsOf(cards);
+    }
+}
+
+std::vector<std::string> Review::lines() const {
+    struct Judged {
+        RankCounts strongPlay;
+        double own;
+        double best;
+    };
+    std::vector<Judged> judged;
+    for (const Decision& decision : decisions) {
+        const RankCounts strongPlay = strongChoice(decision.view, strong);
+        const std::vector<double> chances =
+            winChances(decision.view, {decision.played, strongPlay}, playoutsPerChance, seedOf(strong, decision.view));
+        judged.push_back({strongPlay, chances[0], chances[1]});
+    }
+    // The costliest decisions, by the points of chance they gave away.
+    std::vector<std::size_t> order(judged.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    const auto cost = [&judged](std::size_t i) {
+        return static_cast<int>((judged[i].best - judged[i].own) * 100.0 + 0.5);
+    };
+    std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    std::vector<bool> marked(judged.size(), false);
+    for (std::size_t k = 0; k < order.size() && k < mostMarked && cost(order[k]) >= leastMarkedCost; ++k) {
+        marked[order[k]] = true;
+    }
+
+    std::vector<std::string> out;
+    if (decisions.empty()) {
+        return out;
+    }
+    out.push_back("review of your decisions (the chance that your side wins, from " +
+                  std::to_string(playoutsPerChance) + " deals of the cards you could not see):");
+    for (std::size_t i = 0; i < decisions.size(); ++i) {
+        const Decision& decision = decisions[i];
+        const Judged& j = judged[i];
+        std::string line = "  " + std::to_string(i + 1) + ". " +
+                           (decision.table.empty() ? "you lead" : "to beat: " + decision.table) + ": you played " +
+                           playText(decision.played) + ", " + percent(j.own);
+        if (j.strongPlay == decision.played) {
+            line += "; the strong play is the same";
+        } else {
+            line += "; the strong play: " + playText(j.strongPlay) + ", " + percent(j.best);
+        }
+        if (marked[i]) {
+            line += "  <-- costs " + std::to_string(cost(i)) + " points";
+        }
+        out.push_back(line);
+    }
+    return out;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "players/kav_player.h"
+#include "search/deal_state.h"
+#include "search/strong_search.h"
+
+// The person's decisions of one deal, looked at again once it is over: for
+// each, what they played and what the strong strategy would have played,
+// both plays' chance that the person's side wins, estimated from the same
+// deals of the cards the person could not see, and a mark on the decisions
+// that cost most.
+class Review : public DealWatcher {
+public:
+    // Playouts for each play's chance, and the most the strong choice may
+    // make: the review of a whole deal takes well under a second.
+    static constexpr int playoutsPerChance = 4000;
+    static constexpr int mostStrongPlayouts = 20000;
+
+    Review(const KavPlayer& person, const DealState& deal, StrongSettings strong);
+
+    void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
+    void aboutToPlay(const KavPlayer& mover) override;
+    void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+
+    // The review, one line a decision; nothing when the person made none.
+    std::vector<std::string> lines() const;
+
+private:
+    struct Decision {
+        SeatView view;
+        std::string table;  // what was on the table, in words; empty when leading
+        RankCounts played{};
+    };
+
+    const KavPlayer& person;
+    const DealState& deal;
+    StrongSettings strong;
+    std::vector<Decision> decisions;
+};
