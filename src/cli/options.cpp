@@ -132,6 +132,17 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     ParsedCommandLine parsed;
     bool seedGiven = false;
     bool notesGiven = false;
+    // Reads the value of a count option; false after a usage error.
+    const auto takeCount = [&parsed, &err](const char* what, int highest, int& into) {
+        const std::optional<int> value = parseCount(optarg, 1, highest);
+        if (!value) {
+            err << "climb: invalid number of " << what << " '" << optarg << "' (1 to " << highest << ")\n";
+            parsed.exitStatus = usageError(err);
+            return false;
+        }
+        into = *value;
+        return true;
+    };
     optind = 0;  // a full restart of the scan, so the parser can be called again
     opterr = 1;
     int option = 0;
@@ -182,29 +193,19 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.exitStatus = usageError(err);
                 return parsed;
             }
-            case 'n': {
-                const std::optional<int> deals = parseCount(optarg, 1, mostDeals);
-                if (!deals) {
-                    err << "climb: invalid number of deals '" << optarg << "' (1 to " << mostDeals << ")\n";
-                    parsed.exitStatus = usageError(err);
+            case 'n':
+                if (!takeCount("deals", mostDeals, parsed.options.deals)) {
                     return parsed;
                 }
-                parsed.options.deals = *deals;
                 break;
-            }
             case reviewOption:
                 parsed.options.review = true;
                 break;
-            case thinkOption: {
-                const std::optional<int> think = parseCount(optarg, 1, mostThink);
-                if (!think) {
-                    err << "climb: invalid number of playouts '" << optarg << "' (1 to " << mostThink << ")\n";
-                    parsed.exitStatus = usageError(err);
+            case thinkOption:
+                if (!takeCount("playouts", mostThink, parsed.options.think)) {
                     return parsed;
                 }
-                parsed.options.think = *think;
                 break;
-            }
             default:  // getopt_long has written what was wrong
                 parsed.exitStatus = usageError(err);
                 return parsed;
