@@ -160,7 +160,7 @@ public:
             p3.setAdvisor(&hints);
             g.addWatcher(&hints);
         }
-        Review review(p3, g.state(), strong);
+        Review review({p1.get(), p2.get(), &p3}, p3, g.state(), strong);
         if (options.review) {
             g.addWatcher(&review);
         }

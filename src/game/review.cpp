@@ -32,8 +32,9 @@ std::uint64_t seedOf(const StrongSettings& strong, const SeatView& view) {
 
 }  // namespace
 
-Review::Review(const KavPlayer& person, const DealState& deal, StrongSettings strong)
-    : person(person), deal(deal), strong(strong) {
+Review::Review(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, const DealState& deal,
+               StrongSettings strong)
+    : players(players), person(person), deal(deal), strong(strong) {
     this->strong.playouts = std::min(strong.playouts, mostStrongPlayouts);
 }
 
@@ -43,7 +44,11 @@ void Review::aboutToPlay(const KavPlayer& mover) {
     }
     Decision decision{deal.view(person.getSeat()), {}, {}};
     if (!person.leads()) {
-        decision.table = describeTable(person.getLastPlay());
+        for (const KavPlayer* player : players) {
+            if (player->getSeat() == person.getLastSeat()) {
+                decision.table = player->getName() + "'s " + describeTable(person.getLastPlay());
+            }
+        }
     }
     decisions.push_back(decision);
 }
@@ -90,13 +95,14 @@ std::vector<std::string> Review::lines() const {
     for (std::size_t i = 0; i < decisions.size(); ++i) {
         const Decision& decision = decisions[i];
         const Judged& j = judged[i];
-        std::string line = "  " + std::to_string(i + 1) + ". " +
-                           (decision.table.empty() ? "you lead" : "to beat: " + decision.table) + ": you played " +
-                           playText(decision.played) + ", " + percent(j.own);
+        const std::string number = std::to_string(i + 1) + ".";
+        std::string line = std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + " " +
+                           (decision.table.empty() ? "you lead" : "to beat " + decision.table) + ": you played " +
+                           playText(decision.played) + " (" + percent(j.own) + ")";
         if (j.strongPlay == decision.played) {
             line += "; the strong play is the same";
         } else {
-            line += "; the strong play: " + playText(j.strongPlay) + ", " + percent(j.best);
+            line += "; the strong play: " + playText(j.strongPlay) + " (" + percent(j.best) + ")";
         }
         if (marked[i]) {
             line += "  <-- costs " + std::to_string(cost(i)) + " points";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ class Review : public DealWatcher {
 public:
     // Playouts for each play's chance, and the most the strong choice may
     // make: the review of a whole deal takes well under a second.
-    static constexpr int playoutsPerChance = 4000;
+    static constexpr int playoutsPerChance = 20000;
     static constexpr int mostStrongPlayouts = 20000;
 
-    Review(const KavPlayer& person, const DealState& deal, StrongSettings strong);
+    Review(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, const DealState& deal,
+           StrongSettings strong);
 
     void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
     void aboutToPlay(const KavPlayer& mover) override;
@@ -37,6 +39,7 @@ private:
         RankCounts played{};
     };
 
+    std::array<const KavPlayer*, seatCount> players;
     const KavPlayer& person;
     const DealState& deal;
     StrongSettings strong;

@@ -21,35 +21,87 @@
 
 namespace {
 
-// The faces Tab may complete, asked for when completion starts; the editor
-// calls its completion without any argument of ours.
+// The faces Tab may complete, asked for at each Tab; the editor calls its
+// completion without any argument of ours.
 std::function<std::vector<std::string_view>()> offeredFaces;
 
-// Offers each offered face that begins with the typed text, as the editor's
-// completion asks for them: state 0 starts over. With a hand of J and JOKER,
-// "J" gives "JOKER" and "J"; with no face of the hand beginning so, nothing.
-char* completeFace(const char* text, int state) {
-    static std::vector<std::string_view> faces;
-    static std::size_t next = 0;
-    if (state == 0) {
-        faces = offeredFaces ? offeredFaces() : std::vector<std::string_view>{};
-        next = 0;
+// What the completion needs of the editor, found when it is loaded.
+struct CompletionBindings {
+    int* over = nullptr;  // set: no completion of file names
+    decltype(&::rl_forced_update_display) redraw = nullptr;
+};
+CompletionBindings completionBindings;
+
+// A copy the editor may free with free().
+char* copyForEditor(std::string_view text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) {
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
     }
+    return copy;
+}
+
+// Lists the faces on the lines below the one being typed, in the order given
+// (the editor would sort them by their bytes), then draws the line again.
+void listFaces(const std::vector<std::string_view>& faces) {
+    std::string list = "\r\n";
+    for (const std::string_view face : faces) {
+        list += face;
+        list += "  ";
+    }
+    list += "\r\n";
+    for (std::size_t at = 0; at < list.size();) {
+        const ssize_t put = write(STDOUT_FILENO, list.data() + at, list.size() - at);
+        if (put <= 0) {
+            return;
+        }
+        at += static_cast<std::size_t>(put);
+    }
+    completionBindings.redraw();
+}
+
+// Tab: the faces of the hand that begin with the word before the cursor.
+// One is put in whole; several have their common beginning put in, or, once
+// it is typed, are listed strongest first; none gives nothing.
+char** completeHeldFace(const char* text, int /*start*/, int /*end*/) {
+    *completionBindings.over = 1;
     const std::string_view typed(text);
-    while (next < faces.size()) {
-        const std::string_view face = faces[next++];
+    std::vector<std::string_view> matches;
+    for (const std::string_view face : offeredFaces ? offeredFaces() : std::vector<std::string_view>{}) {
         if (face.substr(0, typed.size()) == typed) {
-            // The editor frees what it is given with free().
-            char* copy = static_cast<char*>(std::malloc(face.size() + 1));
-            if (copy != nullptr) {
-                std::memcpy(copy, face.data(), face.size());
-                copy[face.size()] = '\0';
-            }
-            return copy;
+            matches.push_back(face);
         }
     }
-    return nullptr;
+    if (matches.empty()) {
+        return nullptr;
+    }
+    std::string_view common = matches.front();
+    for (const std::string_view face : matches) {
+        std::size_t same = 0;
+        while (same < common.size() && same < face.size() && common[same] == face[same]) {
+            ++same;
+        }
+        common = common.substr(0, same);
+    }
+    if (matches.size() > 1 && common.size() == typed.size()) {
+        listFaces(matches);
+        return nullptr;
+    }
+    // The editor's form: what to put in, then the matches, then the end.
+    auto* found = static_cast<char**>(std::calloc(matches.size() + 2, sizeof(char*)));
+    if (found == nullptr) {
+        return nullptr;
+    }
+    found[0] = copyForEditor(common);
+    for (std::size_t i = 0; i < matches.size() && matches.size() > 1; ++i) {
+        found[i + 1] = copyForEditor(matches[i]);
+    }
+    return found;
 }
+
+// Never offered a face by itself: the completion above decides.
+char* completeNothing(const char* /*text*/, int /*state*/) { return nullptr; }
 
 // The bytes the editor reads from the terminal. The editor's own reader
 // gives up on a descriptor left non-blocking and cannot tell a hang-up from
@@ -181,12 +233,12 @@ private:
         // The reader must be in place before the editor starts up.
         *reader = readTerminalByte;
         usingHistory();
-        *completion = completeFace;
-        // The matches are listed as offered, strongest first, where the
-        // library lets that be asked.
-        int* sortMatches = nullptr;
-        if (find(sortMatches, "rl_sort_completion_matches")) {
-            *sortMatches = 0;
+        *completion = completeNothing;
+        rl_completion_func_t** attempted = nullptr;
+        if (find(attempted, "rl_attempted_completion_function") &&
+            find(completionBindings.over, "rl_attempted_completion_over") &&
+            find(completionBindings.redraw, "rl_forced_update_display")) {
+            *attempted = completeHeldFace;
         }
         return true;
     }

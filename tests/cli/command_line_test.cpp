@@ -1,9 +1,14 @@
 // The built program's options, run as a person would run them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "support/program_run.h"
 
 namespace {
@@ -174,4 +179,134 @@ TEST(CommandLine, StrongOpponentsPlayTheSameDealTheSameWayEachTime) {
     };
     EXPECT_EQ(firstHand(strong.out), firstHand(greedy.out));
     EXPECT_EQ(strong.out.substr(0, strong.out.find("plays:")), greedy.out.substr(0, greedy.out.find("plays:")));
+}
+
+namespace {
+
+// A computer player that writes down its plays as a person would type them.
+class TypingPlayer : public KavPlayer {
+public:
+    using KavPlayer::KavPlayer;
+
+    std::vector<Card> play() override {
+        std::vector<Card> cards = KavPlayer::play();
+        typed += joinFaces(cards) + "\n";
+        return cards;
+    }
+
+    std::string typed;
+};
+
+// Deal `seed` played by three greedy players, the person's seat (index 2)
+// included: what the person would type to play it so, and the points each
+// player index wins.
+struct ScriptedDeal {
+    std::string typed;
+    std::array<int, 3> points{};
+};
+
+ScriptedDeal scriptedDeal(std::uint32_t seed) {
+    std::srand(seed);
+    std::ostringstream unseen;
+    KavPlayer alice("Alice", unseen);
+    KavPlayer bob("Bob", unseen);
+    TypingPlayer ann("Ann", unseen);
+    Game(&alice, &bob, &ann, randomIndex, unseen).run();
+    ScriptedDeal deal{ann.typed, {}};
+    const bool landlordWins = landlordWon({&alice, &bob, &ann});
+    const std::array<const KavPlayer*, 3> players{&alice, &bob, &ann};
+    for (std::size_t k = 0; k < players.size(); ++k) {
+        const bool landlord = players[k]->getSeat() == 0;
+        deal.points[k] = (landlord ? 2 : 1) * (landlord == landlordWins ? 1 : -1);
+    }
+    return deal;
+}
+
+std::string signedPoints(int points) { return (points > 0 ? "+" : "") + std::to_string(points); }
+
+}  // namespace
+
+TEST(CommandLine, AMatchPlaysDealsInARowAndKeepsTheScore) {
+    const std::uint32_t first = 40;
+    std::string typed = "Ann\n";
+    std::string expectedErr;
+    std::array<int, 3> score{};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const ScriptedDeal deal = scriptedDeal(first + k);
+        typed += deal.typed;
+        for (std::size_t i = 0; i < score.size(); ++i) {
+            score[i] += deal.points[i];
+        }
+        expectedErr += "climb: deal " + std::to_string(first + k) + "\n" + "score after " + std::to_string(k + 1) +
+                       (k == 0 ? " deal: " : " deals: ") + "Alice " + signedPoints(score[0]) + ", Bob " +
+                       signedPoints(score[1]) + ", Ann " + signedPoints(score[2]) + "\n";
+    }
+    const ProgramRun match = climb({"--deals", "3", "--seed", std::to_string(first)}, typed);
+    EXPECT_EQ(match.status, 0) << match.err;
+    EXPECT_EQ(match.err, expectedErr);
+    EXPECT_EQ(match.out.find("Illegal cards"), std::string::npos) << "the script plays what the person may play";
+    // The first deal writes what a run of that deal alone writes.
+    const ProgramRun alone = climb({"--seed", std::to_string(first)}, "Ann\n" + scriptedDeal(first).typed);
+    EXPECT_EQ(match.out.substr(0, alone.out.size()), alone.out);
+    EXPECT_EQ(match.out.find("Please input your name:", 1), std::string::npos) << "the name is asked once";
+
+    // Input that ends in the second deal ends the match with the score so far.
+    const ProgramRun cut = climb({"-n", "3", "-s", std::to_string(first)}, "Ann\n" + scriptedDeal(first).typed);
+    EXPECT_EQ(cut.status, 1);
+    const ScriptedDeal firstDeal = scriptedDeal(first);
+    EXPECT_EQ(cut.err, "climb: deal 40\nscore after 1 deal: Alice " + signedPoints(firstDeal.points[0]) + ", Bob " +
+                           signedPoints(firstDeal.points[1]) + ", Ann " + signedPoints(firstDeal.points[2]) +
+                           "\nclimb: deal 41\nclimb: standard input ended before the deal was over\n" +
+                           "score after 1 deal: Alice " + signedPoints(firstDeal.points[0]) + ", Bob " +
+                           signedPoints(firstDeal.points[1]) + ", Ann " + signedPoints(firstDeal.points[2]) + "\n");
+
+    const ProgramRun pastTheLast = climb({"--deals", "2", "--seed", "4294967295"});
+    EXPECT_EQ(pastTheLast.status, 2);
+    EXPECT_EQ(pastTheLast.err, "climb: the deals would go past deal 4294967295, the last one\n" + tryHelp);
+    const ProgramRun none = climb({"--deals", "0"});
+    EXPECT_EQ(none.err, "climb: invalid number of deals '0' (1 to 100000)\n" + tryHelp);
+}
+
+TEST(CommandLine, AReviewLooksAgainAtEachDecisionOfTheDeal) {
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    const ProgramRun plain = climb({}, fullDeal);
+    const ProgramRun reviewed = climb({"--review"}, fullDeal);
+    EXPECT_EQ(reviewed.status, 0);
+    EXPECT_TRUE(reviewed.out == plain.out) << "standard output differs";
+    const std::string review = readFile(transcripts + "/full_deal.review");
+    EXPECT_EQ(reviewed.err, review);
+    // One line a decision of the person's: one per play line of theirs.
+    int decisions = 0;
+    for (size_t at = plain.out.find("\nAnn Lee plays:"); at != std::string::npos;
+         at = plain.out.find("\nAnn Lee plays:", at + 1)) {
+        ++decisions;
+    }
+    int lines = 0;
+    for (const char letter : review) {
+        lines += letter == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(lines, decisions + 1);
+}
+
+TEST(CommandLine, NotesAreAskedForOrTurnedOff) {
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    const ProgramRun plain = climb({}, fullDeal);
+    EXPECT_EQ(plain.err, "") << "a piped run writes nothing extra";
+    const ProgramRun notes = climb({"--notes"}, fullDeal);
+    EXPECT_TRUE(notes.out == plain.out);
+    EXPECT_EQ(notes.err.rfind("Alice takes the three cards left over: J 10 7\n"
+                              "Alice has 12 cards (landlord), Bob has 17 cards; to beat: Alice's four of 7 with two "
+                              "pairs\n"
+                              "you hold three Qs, not four\n",
+                              0),
+              0U)
+        << notes.err;
+    EXPECT_EQ(notes.err.find("suggested:"), std::string::npos) << "no suggestion without --hints";
+    EXPECT_EQ(climb({"--notes=never"}, fullDeal).err, "");
+    EXPECT_EQ(climb({"--notes=auto"}, fullDeal).err, "");
+    const ProgramRun onlySuggestions = climb({"--hints", "--notes=never"}, fullDeal);
+    EXPECT_EQ(onlySuggestions.err.rfind("suggested: pass\nsuggested: pass\n", 0), 0U) << onlySuggestions.err;
+    const ProgramRun wrong = climb({"--notes=sometimes"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "climb: invalid argument 'sometimes' for --notes (auto, always or never)\n" + tryHelp);
 }

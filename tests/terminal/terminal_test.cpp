@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,7 @@ const std::string tooSmall = "Not Same TYPE OR Not BIG Enough";
 class Terminal {
 public:
     // `inChild` runs in the program's process just before it starts.
-    explicit Terminal(const std::function<void()>& inChild = {}) {
+    explicit Terminal(const std::function<void()>& inChild = {}, const std::vector<std::string>& args = {}) {
         winsize size{30, 120, 0, 0};
         child = forkpty(&master, nullptr, nullptr, &size);
         if (child == 0) {
@@ -35,7 +36,12 @@ public:
             if (inChild) {
                 inChild();
             }
-            execl(CLIMB_EXE, CLIMB_EXE, static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(CLIMB_EXE)};
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(CLIMB_EXE, argv.data());
             _exit(127);
         }
     }
@@ -162,6 +168,56 @@ TEST(Terminal, TheEditedLineIsTheOneJudged) {
     terminal.type("\x04");  // Ctrl-D on an empty line: the end of input
     EXPECT_TRUE(terminal.waitFor("climb: standard input ended before the deal was over")) << terminal.shown;
     EXPECT_EQ(terminal.exitStatus(), 1);
+}
+
+TEST(Terminal, TheTableIsNotedWithoutBeingAsked) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    ASSERT_TRUE(terminal.waitFor(prompt)) << terminal.shown;
+    EXPECT_TRUE(terminal.waitFor("Alice takes the three cards left over: J 10 7")) << terminal.shown;
+    EXPECT_TRUE(
+        terminal.waitFor("Alice has 12 cards (landlord), Bob has 17 cards; to beat: Alice's four of 7 with two pairs"))
+        << terminal.shown;
+    terminal.type("Q Q Q Q\r");
+    EXPECT_TRUE(terminal.waitFor("you hold three Qs, not four")) << terminal.shown;
+    EXPECT_EQ(terminal.count("suggested:"), 0) << "the suggestion is asked for with --hints";
+}
+
+TEST(Terminal, TabCompletesTheFacesOfTheHandStrongestFirst) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    ASSERT_TRUE(terminal.waitFor(prompt)) << terminal.shown;
+    // On an empty line, Tab lists every face held: An holds
+    // JOKER 2 A A K K Q Q Q 10 9 9 8 6 5 3 3.
+    terminal.type("\t");
+    EXPECT_TRUE(terminal.waitFor("JOKER  2  A  K  Q  10  9  8  6  5  3  ")) << terminal.shown;
+    // "1" becomes "10 ", too small for the four on the table; "j" begins no
+    // face of the hand ("joker" is not held) and stays as typed.
+    terminal.type("1\t\r");
+    ASSERT_TRUE(terminal.waitFor(tooSmall)) << terminal.shown;
+    terminal.type("j\t\r");
+    EXPECT_TRUE(terminal.waitFor("NOT CONTAIN")) << terminal.shown;
+}
+
+TEST(Terminal, CtrlCEndsAMatchWithTheScoreSoFar) {
+    Terminal terminal({}, {"--deals", "3"});
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    ASSERT_TRUE(terminal.waitFor(prompt)) << terminal.shown;
+    terminal.type("9\x03");
+    EXPECT_TRUE(terminal.waitFor("climb: interrupted before any deal was over")) << terminal.shown;
+    EXPECT_EQ(terminal.exitStatus(), 130);
+}
+
+TEST(Terminal, ALongThoughtIsSaidOnce) {
+    Terminal terminal({}, {"--opponent", "strong", "--think", "1000000"});
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    // The strong strategy's first lead, a million playouts, takes seconds.
+    EXPECT_TRUE(terminal.waitFor("Alice is thinking\u2026")) << terminal.shown;
+    EXPECT_EQ(terminal.count("Alice is thinking"), 1) << terminal.shown;
 }
 
 TEST(Terminal, UpRecallsARefusedLine) {
