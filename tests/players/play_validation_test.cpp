@@ -85,3 +85,52 @@ TEST(IsValidPlay, OrderOfTheCardsDoesNotMatter) {
         EXPECT_EQ(console.str(), c.message) << c.group;
     }
 }
+
+// The rules as the manual page tells them, where they are not what a player
+// might guess: what may serve as extra cards, which airplanes are refused,
+// and the one comparison that ignores length. Each group is led (or played
+// over `onTable`) from a hand that holds exactly it.
+TEST(IsValidPlay, TheRulesAsThePageTellsThem) {
+    const struct {
+        const char* onTable;  // empty: the group is led
+        const char* group;
+        bool accepted;
+    } rules[] = {
+        {"", "3 3 3 joker", true},                              // a joker as the one
+        {"", "3 3 3 joker JOKER", false},                       // the jokers are no pair
+        {"", "3 3 3 2 2", true},                                // a pair of 2
+        {"", "3 3 3 3 joker JOKER", true},                      // four with the rocket as its two
+        {"", "3 3 3 3 4 4", true},                              // four with a pair as its two
+        {"", "3 3 3 3 4 4 5 5", true},                          // four with two pairs
+        {"", "10 10 10 10 6 6 6 6", false},                     // four plus four
+        {"", "3 3 3 3 4 4 4 4", true},                          // ... of next ranks: an airplane with singles
+        {"", "3 3 3 3 joker JOKER 4 4", false},                 // the rocket is no pair
+        {"", "3 3 3 4 4 4 5 5", true},                          // a pair as two singles
+        {"", "3 3 3 4 4 4 3 4", true},                          // the fourth cards of the triples
+        {"", "3 3 3 4 4 4 joker JOKER", true},                  // the jokers as two singles
+        {"", "3 3 3 4 4 4 5 5 5 7 7 7", false},                 // three of a rank as singles
+        {"", "5 5 5 6 6 6 3 4", true},                          // singles below: no run of five
+        {"", "3 4 5 5 5 6 6 6 7 7 7 8", false},                 // a run of five from the lowest: a straight
+        {"", "4 4 5 6 6 6 7 7 7 8 8 8", false},                 // the same with a pair at the bottom
+        {"", "3 5 6 6 6 7 7 7 8 8 8 9", true},                  // a gap: no run
+        {"", "3 3 3 4 4 4 7 7 7 7", true},                      // a four as two pairs
+        {"", "3 3 3 3 4 4 4 5 5 5", true},                      // ... right below the triples
+        {"", "4 4 4 5 5 5 6 6 6 6", false},                     // ... right after them: refused
+        {"", "A A A 2 2 2", false},                             // no 2 in a sequence
+        {"", "J Q K A 2", false},                               // nor in a straight
+        {"3 3 3 4 4 4 5 5 5 7 8 9", "4 4 4 5 5 5 10 J", true},  // airplanes with extras: rank alone
+        {"3 3 3 4 4 4 5 5 5", "4 4 4 5 5 5", false},            // plain airplanes: the same length
+        {"10 10 10 10 6 6 6 6", "A", false},                    // the computer's four plus four
+        {"10 10 10 10 6 6 6 6", "3 3 3 3", true},               // ... falls to any bomb
+    };
+    for (const auto& rule : rules) {
+        KavPlayer player("Ann");
+        player.takeCards(cardsOf(rule.group));
+        player.setSeat(1);
+        if (*rule.onTable != '\0') {
+            player.observePlay(0, cardsOf(rule.onTable));
+        }
+        EXPECT_EQ(player.judgePlay(cardsOf(rule.group)) == PlayVerdict::Accepted, rule.accepted)
+            << "[" << rule.group << "] over [" << rule.onTable << "]";
+    }
+}
