@@ -23,7 +23,8 @@ constexpr int mostDeals = 100000000;
 // The most deals played side by side.
 constexpr int mostThreads = 64;
 
-static_assert(StrongSettings::defaultPlayouts == 1200, "the usage text names the default of --think");
+static_assert(StrongSettings::defaultPlayouts == 1200 && StrongSettings::mixedDefaultPlayouts == 6000,
+              "the usage text names the defaults of --think");
 static_assert(mostDeals == 100000000 && mostThink == 1000000 && mostThreads == 64,
               "the usage text names the limits of the counts");
 constexpr const char* usageText =
@@ -33,10 +34,20 @@ constexpr const char* usageText =
     "  -n, --deals=N        deals to play (1 to 100000000; default 1000)\n"
     "  -f, --first=N        number of the first deal (0 to 4294967295; default 1);\n"
     "                       deal N is the deal that climb plays with seed N\n"
-    "  -l, --landlord=KIND  the landlord's strategy: greedy (default) or strong\n"
-    "  -F, --farmers=KIND   the farmers' strategy: greedy (default) or strong\n"
-    "  -t, --think=N        playouts per strong decision (1 to 1000000;\n"
-    "                       default 1200)\n"
+    "  -l, --landlord=KIND  the landlord's strategy (default greedy)\n"
+    "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is\n"
+    "                       greedy, strong, mixed (a search whose playouts\n"
+    "                       mix styles), partner, cautious, random, or\n"
+    "                       exec:COMMAND, a program that plays through the\n"
+    "                       arena's protocol\n"
+    "  -p, --panel=KIND     play KIND against the panel (greedy, partner,\n"
+    "                       cautious, random, strong) in both roles, and the\n"
+    "                       panel against itself, and print the table\n"
+    "  -t, --think=N        playouts per searching decision (1 to 1000000;\n"
+    "                       default 1200 for strong, 6000 for mixed)\n"
+    "  -T, --bot-timeout=S  seconds a program may take to answer (1 to 3600;\n"
+    "                       default 10); one that is late, ends, or makes a\n"
+    "                       refused play loses the deal for its side\n"
     "  -j, --threads=N      deals played side by side (1 to 64; default 2)\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -67,7 +78,7 @@ void printShare(std::ostream& out, const char* side, int wins, int deals) {
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     char line[128];
     std::snprintf(line, sizeof line, "%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins, 100 * p,
-                  100 * (centre - half), 100 * (centre + half));
+                  std::max(0.0, 100 * (centre - half)), std::min(100.0, 100 * (centre + half)));
     out << line;
 }
 
@@ -80,8 +91,12 @@ void drawProgress(int done, int deals) {
 // What the command line asks for, or the status to exit with at once.
 struct ArenaCommand {
     ArenaSettings settings;
+    std::optional<StrategySpec> panel;  // the strategy to play against the panel
     std::optional<int> exitStatus;
 };
+
+// The most seconds --bot-timeout takes.
+constexpr int mostBotSeconds = 3600;
 
 ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     static const option longOptions[] = {
@@ -90,6 +105,8 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"landlord", required_argument, nullptr, 'l'},
         {"farmers", required_argument, nullptr, 'F'},
         {"think", required_argument, nullptr, 't'},
+        {"panel", required_argument, nullptr, 'p'},
+        {"bot-timeout", required_argument, nullptr, 'T'},
         {"threads", required_argument, nullptr, 'j'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -106,17 +123,19 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         int highest;
         int* value;
     };
+    int botSeconds = 10;
     const CountOption counts[] = {
         {'n', "number of deals", 1, mostDeals, &settings.deals},
         {'t', "number of playouts", 1, mostThink, &settings.playouts},
         {'j', "number of threads", 1, mostThreads, &settings.threads},
+        {'T', "number of seconds", 1, mostBotSeconds, &botSeconds},
     };
     const auto fail = [&command](const std::string& problem) {
         command.exitStatus = usageError(problem);
         return command;
     };
     int option = 0;
-    while ((option = getopt_long(argc, argv, "n:f:l:F:t:j:hV", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, "n:f:l:F:p:t:T:j:hV", longOptions, nullptr)) != -1) {
         if (const std::optional<int> answered = answerInformationOption(option, programName, usageText, out)) {
             command.exitStatus = answered;
             return command;
@@ -142,12 +161,16 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
                 break;
             }
             case 'l':
-            case 'F': {
-                const std::optional<Strategy> strategy = parseStrategy(optarg);
+            case 'F':
+            case 'p': {
+                const std::optional<StrategySpec> strategy = parseStrategySpec(optarg);
                 if (!strategy) {
-                    return fail(std::string("unknown strategy '") + optarg + "' (greedy or strong)");
+                    return fail(std::string("unknown strategy '") + optarg +
+                                "' (greedy, strong, mixed, partner, cautious, random or exec:COMMAND)");
                 }
-                (option == 'l' ? settings.landlord : settings.farmers) = *strategy;
+                (option == 'l'   ? settings.landlord
+                 : option == 'F' ? settings.farmers
+                                 : command.panel.emplace()) = *strategy;
                 break;
             }
             default:
@@ -159,6 +182,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     if (optind < argc) {
         return fail(std::string("extra operand '") + argv[optind] + "'");
     }
+    settings.botPatience = std::chrono::seconds(botSeconds);
     const std::uint64_t last = std::uint64_t{settings.firstDeal} + static_cast<std::uint64_t>(settings.deals) - 1;
     if (last > std::numeric_limits<std::uint32_t>::max()) {
         return fail("the deals would go past deal 4294967295, the last one");
@@ -168,22 +192,41 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
 
 // Plays the deals and writes the report to `out`; the first line goes out
 // before any deal is played, so a lost output stops the run at once.
+// How hard the searching strategies of the match think, for the report.
+std::string thinking(const ArenaSettings& settings) {
+    std::string text;
+    for (const Strategy strategy : {Strategy::Strong, Strategy::Mixed}) {
+        if (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy) {
+            text += ", " + std::to_string(playoutsOf(strategy, settings)) + " playouts per " +
+                    std::string(strategyName(strategy)) + " decision";
+        }
+    }
+    return text;
+}
+
+void reportForfeit(const std::string& line) { std::cerr << "climb-arena: " << line << std::endl; }
+
+// Plays the deals and writes the report to `out`; the first line goes out
+// before any deal is played, so a lost output stops the run at once.
 int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOutput& screen) {
     const std::uint32_t last = settings.firstDeal + static_cast<std::uint32_t>(settings.deals - 1);
     out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
-        << strategyName(settings.landlord) << ", farmers " << strategyName(settings.farmers) << ", "
-        << settings.playouts << " playouts per strong decision" << std::endl;
+        << settings.landlord.name() << ", farmers " << settings.farmers.name() << thinking(settings) << std::endl;
     if (!out) {
         return outputFailed(screen);
     }
     const bool bar = isatty(STDERR_FILENO) != 0;
     ArenaResult result = runArena(
-        settings, bar ? [&settings](int done) { drawProgress(done, settings.deals); } : std::function<void(int)>{});
+        settings, bar ? [&settings](int done) { drawProgress(done, settings.deals); } : std::function<void(int)>{},
+        reportForfeit);
     if (bar) {
         std::fputc('\n', stderr);
     }
     printShare(out, "landlord wins", result.landlordWins, result.deals);
     printShare(out, "farmers win", result.deals - result.landlordWins, result.deals);
+    if (settings.landlord.strategy == Strategy::External || settings.farmers.strategy == Strategy::External) {
+        out << "deals lost by a failing program: " << result.forfeits << "\n";
+    }
     char line[128];
     std::snprintf(line, sizeof line, "%.1f deals per second (%.1f s on %d threads)\n", result.deals / result.seconds,
                   result.seconds, settings.threads);
@@ -204,6 +247,65 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     return out ? exitPlayed : outputFailed(screen);
 }
 
+// One strategy against the panel: every panel landlord against every panel
+// farmers' strategy, and the strategy in both roles against each and itself;
+// one line a match, then what the strategy gains over the panel's best.
+int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostream& out, const CheckedOutput& screen) {
+    const Strategy panel[] = {Strategy::Greedy, Strategy::Partner, Strategy::Cautious, Strategy::Random,
+                              Strategy::Strong};
+    std::vector<StrategySpec> everyone{tested};
+    for (const Strategy strategy : panel) {
+        if (strategy != tested.strategy || tested.strategy == Strategy::External) {
+            everyone.push_back(StrategySpec{strategy, {}});
+        }
+    }
+    const std::uint32_t last = base.firstDeal + static_cast<std::uint32_t>(base.deals - 1);
+    out << "panel: " << base.deals << " deals a match (" << base.firstDeal << " to " << last << "), " << tested.name()
+        << " against greedy, partner, cautious, random and strong" << std::endl;
+    out << "landlord     farmers      landlord wins" << std::endl;
+    if (!out) {
+        return outputFailed(screen);
+    }
+    // The landlord's wins, by landlord and farmers, in the order of `everyone`.
+    std::vector<std::vector<int>> wins(everyone.size(), std::vector<int>(everyone.size(), 0));
+    for (std::size_t l = 0; l < everyone.size(); ++l) {
+        for (std::size_t f = 0; f < everyone.size(); ++f) {
+            ArenaSettings settings = base;
+            settings.landlord = everyone[l];
+            settings.farmers = everyone[f];
+            wins[l][f] = runArena(settings, {}, reportForfeit).landlordWins;
+            char line[160];
+            std::snprintf(line, sizeof line, "%-12s %-12s", everyone[l].name().c_str(), everyone[f].name().c_str());
+            out << line;
+            printShare(out, "", wins[l][f], base.deals);
+            if (!out) {
+                return outputFailed(screen);
+            }
+        }
+    }
+    out << "\nas landlord: " << tested.name() << " against the best panel landlord, farmers' wins as farmers\n";
+    for (std::size_t f = 1; f < everyone.size(); ++f) {
+        int best = 0;
+        std::size_t bestAt = 1;
+        for (std::size_t l = 1; l < everyone.size(); ++l) {
+            if (wins[l][f] > best) {
+                best = wins[l][f];
+                bestAt = l;
+            }
+        }
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "farmers %-10s landlord %5.1f %% (best panel: %s %5.1f %%, %+5.1f points); as farmers against "
+                      "landlord %-10s %5.1f %%\n",
+                      everyone[f].name().c_str(), 100.0 * wins[0][f] / base.deals, everyone[bestAt].name().c_str(),
+                      100.0 * best / base.deals, 100.0 * (wins[0][f] - best) / base.deals, everyone[f].name().c_str(),
+                      100.0 * (base.deals - wins[f][0]) / base.deals);
+        out << line;
+    }
+    out.flush();
+    return out ? exitPlayed : outputFailed(screen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +319,8 @@ int main(int argc, char** argv) {
         std::cout.flush();
         status = std::cout ? *command.exitStatus : outputFailed(screen);
     } else {
-        status = playArena(command.settings, std::cout, screen);
+        status = command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
+                               : playArena(command.settings, std::cout, screen);
     }
     std::cout.rdbuf(standardBuffer);
     return status;

@@ -172,7 +172,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case opponentOption: {
                 const std::optional<Strategy> kind = parseStrategy(optarg);
-                if (!kind) {
+                if (!kind || (*kind != Strategy::Greedy && *kind != Strategy::Strong)) {
                     err << "climb: invalid opponent '" << optarg << "' (greedy or strong)\n";
                     parsed.exitStatus = usageError(err);
                     return parsed;

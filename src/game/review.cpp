@@ -1,6 +1,7 @@
 #include "game/review.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "analysis/rank_counts.h"
@@ -20,7 +21,7 @@ std::string playText(const RankCounts& play) {
 
 std::string percent(double chance) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d %%", static_cast<int>(chance * 100.0 + 0.5));
+    std::snprintf(text, sizeof text, "%ld %%", std::lround(chance * 100.0));
     return text;
 }
 
@@ -68,8 +69,8 @@ std::vector<std::string> Review::lines() const {
     std::vector<Judged> judged;
     for (const Decision& decision : decisions) {
         const RankCounts strongPlay = strongChoice(decision.view, strong);
-        const std::vector<double> chances =
-            winChances(decision.view, {decision.played, strongPlay}, playoutsPerChance, seedOf(strong, decision.view));
+        const std::vector<double> chances = winChances(decision.view, {decision.played, strongPlay}, playoutsPerChance,
+                                                       seedOf(strong, decision.view), strong.mixedStyles);
         judged.push_back({strongPlay, chances[0], chances[1]});
     }
     // The costliest decisions, by the points of chance they gave away.
@@ -78,7 +79,7 @@ std::vector<std::string> Review::lines() const {
         order[i] = i;
     }
     const auto cost = [&judged](std::size_t i) {
-        return static_cast<int>((judged[i].best - judged[i].own) * 100.0 + 0.5);
+        return static_cast<int>(std::lround((judged[i].best - judged[i].own) * 100.0));
     };
     std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     std::vector<bool> marked(judged.size(), false);

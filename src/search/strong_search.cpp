@@ -7,12 +7,11 @@
 #include <utility>
 
 #include "search/packed_moves.h"
+#include "search/styles.h"
 
 namespace {
 
 using namespace packed;
-
-bool sameSide(int seat, int other) { return (seat == landlordSeat) == (other == landlordSeat); }
 
 // The seat two turns after `seat`.
 int seatAfterNext(int seat) { return nextSeatAfter(nextSeatAfter(seat)); }
@@ -24,6 +23,13 @@ std::uint64_t mix(std::uint64_t value) {
     value = (value ^ (value >> 27U)) * 0x94d049bb133111ebULL;
     return value ^ (value >> 31U);
 }
+
+// One sampled deal: the hands of all three seats, and the style each seat
+// plays in from there.
+struct SampledDeal {
+    std::array<PackedCounts, seatCount> hands{};
+    std::array<Style, seatCount> styles{};  // all greedy unless the styles are mixed
+};
 
 // The sampler: deals the unseen cards to the other two seats, again and
 // again, the same way for the same seed. Each deal is used once, by every
@@ -44,8 +50,20 @@ public:
         return static_cast<int>(unseen.size()) == held(nextSeatAfter(view.seat)) + held(seatAfterNext(view.seat));
     }
 
-    // The hands of all three seats in the next deal.
-    std::array<PackedCounts, seatCount> next() {
+    // The hands of all three seats in the next deal, and, when the styles
+    // are mixed, a style for each seat drawn from the same engine.
+    SampledDeal next(bool mixed) {
+        SampledDeal deal{hands(), {}};
+        if (mixed) {
+            for (Style& style : deal.styles) {
+                style = static_cast<Style>(engine() % static_cast<unsigned>(styleCount));
+            }
+        }
+        return deal;
+    }
+
+private:
+    std::array<PackedCounts, seatCount> hands() {
         for (std::size_t i = unseen.size(); i > 1; --i) {
             std::swap(unseen[i - 1], unseen[static_cast<std::size_t>(engine() % i)]);
         }
@@ -59,24 +77,24 @@ public:
         return hands;
     }
 
-private:
     const SeatView& view;
     std::mt19937_64 engine;
     std::vector<int> unseen;
 };
 
 // The evaluator: whether the chooser's side wins when it makes `play` in
-// these hands and everyone plays the greedy strategy from there.
-bool playoutWins(std::array<PackedCounts, seatCount> hands, const SeatView& view, const PackedPlay& play,
-                 const PackedPlay& onTable) {
+// the sampled deal and every seat plays its style from there.
+bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay& play, const PackedPlay& onTable,
+                 bool mixed) {
+    std::array<PackedCounts, seatCount> hands = deal.hands;
     PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
     own -= play.cards;
     if (own == 0) {
         return true;
     }
     const bool passes = play.type == PatternType::None;
-    const int winner = greedyPlayout(
-        DealState(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play));
+    const DealState next(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
+    const int winner = mixed ? stylePlayout(next, deal.styles) : greedyPlayout(next);
     return winner >= 0 && sameSide(view.seat, winner);
 }
 
@@ -184,9 +202,9 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
             break;
         }
         for (int k = 0; k < each; ++k) {
-            const std::array<PackedCounts, seatCount> hands = sampler.next();
+            const SampledDeal deal = sampler.next(settings.mixedStyles);
             for (const std::size_t c : alive) {
-                tallies[c].wins += playoutWins(hands, view, candidates[c], onTable) ? 1 : 0;
+                tallies[c].wins += playoutWins(deal, view, candidates[c], onTable, settings.mixedStyles) ? 1 : 0;
                 ++tallies[c].plays;
                 ++playouts;
             }
@@ -203,7 +221,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
 }
 
 std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed) {
+                               std::uint64_t seed, bool mixed) {
     std::vector<double> chances(plays.size(), 0.0);
     HiddenHandSampler sampler(view, seed);
     if (!sampler.consistent() || playouts <= 0) {
@@ -218,9 +236,9 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
     }
     std::vector<int> wins(plays.size(), 0);
     for (int k = 0; k < playouts; ++k) {
-        const std::array<PackedCounts, seatCount> hands = sampler.next();
+        const SampledDeal deal = sampler.next(mixed);
         for (std::size_t i = 0; i < moves.size(); ++i) {
-            wins[i] += playoutWins(hands, view, moves[i], onTable) ? 1 : 0;
+            wins[i] += playoutWins(deal, view, moves[i], onTable, mixed) ? 1 : 0;
         }
     }
     for (std::size_t i = 0; i < plays.size(); ++i) {

@@ -12,9 +12,15 @@
 // choices are drawn from the deal number and the turn, so a deal replays).
 struct StrongSettings {
     static constexpr int defaultPlayouts = 1200;
+    // With the styles mixed (the arena's "mixed"): a median decision of a
+    // few milliseconds.
+    static constexpr int mixedDefaultPlayouts = 6000;
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
+    // The playouts draw a style for each seat (greedy, partner, cautious)
+    // instead of playing every seat greedily.
+    bool mixedStyles = false;
 };
 
 // Statistics of one decision, for the arena.
@@ -44,7 +50,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
 // same `playouts` deals of the unseen cards for every play, drawn from
 // `seed`. All zero when the view's counts cannot be dealt.
 std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed);
+                               std::uint64_t seed, bool mixed = false);
 
 // The plays worth searching among the legal `moves`: for each kind, deciding
 // rank and length, the one with the lowest extra cards; `greedy` first, so

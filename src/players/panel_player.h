@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "players/kav_player.h"
+#include "players/strategy.h"
+#include "players/strong_player.h"
+
+// A computer player of one of the panel's styles, each written from its
+// description alone, to judge the strong strategy against ways of playing
+// that its playouts do not imitate:
+//   partner   leads its lowest play that is no bomb and takes the most cards;
+//             passes on its partner's play; answers with the lowest play
+//             that is no bomb and beats; bombs (or plays the rocket) only
+//             when the table's owner holds four cards or fewer
+//   cautious  never breaks its bombs or its rocket, not even for extra
+//             cards; leads and answers as partner does with the rest, and
+//             plays a bomb or the rocket only when a player of the other side
+//             holds two cards or fewer, or when nothing else is left
+//   random    any play the rules accept, each as likely, drawn from the deal
+//             number, the seat and the turn, so that a deal replays
+class PanelPlayer : public KavPlayer {
+public:
+    PanelPlayer(std::string name, std::ostream& out, Strategy style, std::uint64_t deal);
+
+    void observePlay(int seat, std::vector<Card> group) override;
+    std::vector<Card> play() override;
+
+private:
+    Strategy style;
+    std::uint64_t deal;
+    PlayRecord record;
+    int turn = 0;
+};
+
+// The panel's style's play from what the seat may know.
+RankCounts panelChoice(Strategy style, const SeatView& view, std::uint64_t deal);

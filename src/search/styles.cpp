@@ -1,0 +1,88 @@
+#include "search/styles.h"
+
+namespace {
+
+using namespace packed;
+
+constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
+
+// The cards of the hand's bombs and of its rocket.
+PackedCounts bombCards(PackedCounts hand) {
+    const PackedCounts fours = exactlyFour(hand) & plainRanks;
+    const PackedCounts rocket = (atLeastOne(hand) & jokers) == jokers ? jokers : 0;
+    return fours * 0xFU + rocket;
+}
+
+bool isBombOrRocket(PatternType type) { return type == PatternType::Bomb || type == PatternType::Rocket; }
+
+// A guard against a strategy that would never empty a hand.
+constexpr int mostPlayoutTurns = 1000;
+
+// Cards held by the seat of the other side that holds fewest.
+int fewestOfTheOtherSide(const DealState& deal) {
+    int fewest = landlordHandSize;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (!sameSide(seat, deal.toMove())) {
+            fewest = std::min(fewest, total(deal.hand(seat)));
+        }
+    }
+    return fewest;
+}
+
+PackedPlay partnerMove(const DealState& deal) {
+    const int seat = deal.toMove();
+    if (!deal.leading() && sameSide(seat, deal.lastSeat())) {
+        return PackedPlay{};
+    }
+    const PackedPlay greedy = greedyMove(deal);
+    // A bomb or the rocket over anything else only against a hand close to its end.
+    constexpr int closeToTheEnd = 4;
+    if (!deal.leading() && isBombOrRocket(greedy.type) && !isBombOrRocket(deal.onTable().type) &&
+        total(deal.hand(deal.lastSeat())) > closeToTheEnd) {
+        return PackedPlay{};
+    }
+    return greedy;
+}
+
+PackedPlay cautiousMove(const DealState& deal) {
+    const int seat = deal.toMove();
+    if (!deal.leading() && sameSide(seat, deal.lastSeat())) {
+        return PackedPlay{};
+    }
+    const PackedCounts hand = deal.hand(seat);
+    const PackedCounts kept = bombCards(hand);
+    const PackedPlay& table = deal.onTable();
+    // First without the bombs and the rocket.
+    if (kept != hand) {
+        const PackedPlay play =
+            packedGreedyChoice(hand - kept, deal.leading(), table.type, table.mainRank, table.length);
+        if (play.type != PatternType::None && !isBombOrRocket(play.type)) {
+            return play;
+        }
+    }
+    constexpr int aboutToGoOut = 2;
+    if (deal.leading() || kept == hand || fewestOfTheOtherSide(deal) <= aboutToGoOut) {
+        return greedyMove(deal);
+    }
+    return PackedPlay{};
+}
+
+}  // namespace
+
+PackedPlay styleMove(Style style, const DealState& deal) {
+    switch (style) {
+        case Style::Partner:
+            return partnerMove(deal);
+        case Style::Cautious:
+            return cautiousMove(deal);
+        default:
+            return greedyMove(deal);
+    }
+}
+
+int stylePlayout(DealState deal, const std::array<Style, seatCount>& styles) {
+    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
+        deal.apply(styleMove(styles[static_cast<std::size_t>(deal.toMove())], deal));
+    }
+    return deal.winner();
+}
