@@ -278,6 +278,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
             std::snprintf(line, sizeof line, "%-12s %-12s", everyone[l].name().c_str(), everyone[f].name().c_str());
             out << line;
             printShare(out, "", wins[l][f], base.deals);
+            out.flush();
             if (!out) {
                 return outputFailed(screen);
             }

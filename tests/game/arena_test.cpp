@@ -193,3 +193,60 @@ TEST(ArenaProgress, TheBarIsRightAtAnyCountTheOptionsAllow) {
     EXPECT_EQ(progressLine(100000000, 100000000), "[" + std::string(40, '#') + "] 100000000/100000000");
     EXPECT_EQ(progressLine(1, 1, 2), "[##] 1/1");
 }
+
+// Programs from outside through the protocol: the example bot plays whole
+// deals, and a program that fails loses the deal for its side, with one
+// line on standard error, and never stalls the run.
+TEST(Arena, ProgramsFromOutsidePlayThroughTheProtocolOrForfeit) {
+    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    const ProgramRun example = arena({"--deals", "30", "--farmers", bot});
+    EXPECT_EQ(example.status, 0) << example.err;
+    EXPECT_EQ(example.err, "") << "the example bot makes no refused play";
+    EXPECT_NE(example.out.find("deals lost by a failing program: 0\n"), std::string::npos) << example.out;
+    EXPECT_GE(landlordWins(example.out), 25) << "lowest singles mostly lose to the greedy landlord";
+
+    const struct {
+        std::vector<std::string> args;
+        std::string fault;  // the start of each line on standard error
+        std::string why;    // and its end, before " in deal N"
+    } failing[] = {
+        {{"--landlord", "exec:exit 0"}, "climb-arena: seat 0 (exec:exit 0) ", "ended"},
+        {{"--farmers", "exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done"},
+         "climb-arena: seat 1 (exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done) ",
+         "made a refused play"},
+        {{"--landlord", "exec:sleep 30", "--bot-timeout", "1"},
+         "climb-arena: seat 0 (exec:sleep 30) ",
+         "did not answer within 1 s"},
+    };
+    for (const auto& f : failing) {
+        std::vector<std::string> args = f.args;
+        args.insert(args.end(), {"--deals", "3", "--threads", "1"});
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun run = arena(args);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << f.why;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("deals lost by a failing program: 3\n"), std::string::npos) << run.out;
+        int lines = 0;
+        for (size_t at = run.err.find(f.fault); at != std::string::npos; at = run.err.find(f.fault, at + 1)) {
+            EXPECT_EQ(run.err.compare(at + f.fault.size(), f.why.size(), f.why), 0) << run.err;
+            ++lines;
+        }
+        EXPECT_EQ(lines, 3) << run.err;
+        // The failing side loses every deal.
+        EXPECT_EQ(landlordWins(run.out), f.args[0] == "--landlord" ? 0 : 3) << run.out;
+    }
+    EXPECT_NE(arena({"--deals", "1", "--farmers", "exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done"})
+                  .err.find("made a refused play in deal 1: 3 3 4\n"),
+              std::string::npos);
+    const ProgramRun empty = arena({"--farmers", "exec:"});
+    EXPECT_EQ(empty.status, 2);
+}
+
+TEST(Arena, APanelTableNamesEveryMatch) {
+    const ProgramRun run = arena({"--panel", "cautious", "--deals", "20", "--think", "30"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // cautious against itself once, and each of the five others against it and each other.
+    EXPECT_NE(run.out.find("cautious     strong"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("random       greedy"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("as landlord: cautious against the best panel landlord"), std::string::npos) << run.out;
+}

@@ -50,16 +50,20 @@ struct Played {
     std::string othersHands;
 };
 
-// Alice, strong and the landlord, against two players who pass; the swaps
-// move cards between Bob and Cy only.
-Played playWithSwaps(std::vector<std::pair<int, int>> swaps) {
+// Alice, strong, against two players who pass (leading, they play their
+// lowest card); the swaps move cards between Bob and Cy only. Alice is the
+// landlord (index 0 drawn), or a farmer following Bob's leads (index 1).
+Played playWithSwaps(std::vector<std::pair<int, int>> swaps, int landlord = 0, bool mixed = false) {
     std::ostringstream table;
-    StrongPlayer alice("Alice", table, StrongSettings{42, 300});
+    StrongSettings settings{42, 300};
+    settings.mixedStyles = mixed;
+    StrongPlayer alice("Alice", table, settings);
     Passer bob("Bob", table);
     Passer cy("Cy", table);
     Played played;
-    // Bob and Cy keep their hands while Alice leads: their dealt hands show the split.
-    Game game(&alice, &bob, &cy, SwappingGenerator{std::move(swaps), 0}, table);
+    // Bob and Cy keep the cards that the swaps move while Alice plays: their
+    // hands at the end show the split.
+    Game game(&alice, &bob, &cy, SwappingGenerator{std::move(swaps), landlord}, table);
     game.run();
     played.othersHands = textOf(bob.getHand()) + " / " + textOf(cy.getHand());
     std::istringstream lines(table.str());
@@ -96,11 +100,21 @@ SeatView openingView(const std::string& hand, int seat, int lastSeat, const std:
 TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
     // Positions 1, 4, 7, ... are Bob's and 2, 5, 8, ... Cy's; these pairs hold
     // different faces, so each swap changes both hands.
-    const Played one = playWithSwaps({});
-    const Played other = playWithSwaps({{4, 8}, {13, 26}, {22, 38}, {31, 50}});
-    ASSERT_GT(one.alicesPlays.size(), 1U);
-    EXPECT_NE(one.othersHands, other.othersHands) << "the two deals split the unseen cards alike";
-    EXPECT_EQ(one.alicesPlays, other.alicesPlays);
+    for (const bool mixed : {false, true}) {
+        // Alice leads as the landlord.
+        const Played one = playWithSwaps({}, 0, mixed);
+        const Played other = playWithSwaps({{4, 8}, {13, 26}, {22, 38}, {31, 50}}, 0, mixed);
+        ASSERT_GT(one.alicesPlays.size(), 1U);
+        EXPECT_NE(one.othersHands, other.othersHands) << "the two deals split the unseen cards alike";
+        EXPECT_EQ(one.alicesPlays, other.alicesPlays) << (mixed ? "mixed" : "greedy playouts");
+        // Alice is a farmer and follows the landlord Bob's low leads; the swaps
+        // move high cards (K, A and 2) that Bob and Cy never come to play.
+        const Played following = playWithSwaps({}, 1, mixed);
+        const Played swapped = playWithSwaps({{43, 47}, {46, 50}}, 1, mixed);
+        ASSERT_GT(following.alicesPlays.size(), 3U);
+        EXPECT_NE(following.othersHands, swapped.othersHands);
+        EXPECT_EQ(following.alicesPlays, swapped.alicesPlays) << (mixed ? "mixed" : "greedy playouts");
+    }
 }
 
 TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {

@@ -1,0 +1,74 @@
+#include "players/panel_player.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/classify_pattern.h"
+#include "support/notation.h"
+
+namespace {
+
+// What `seat` sees holding `hand`, with `lastPlay` on the table from
+// `lastSeat` (-1 when it leads) and the others holding `held` cards.
+SeatView viewOf(const std::string& hand, int seat, int lastSeat, const std::string& lastPlay,
+                std::array<int, seatCount> held) {
+    SeatView view;
+    view.hand = countsOf(cardsOf(hand));
+    view.seat = seat;
+    view.held = held;
+    view.held[static_cast<std::size_t>(seat)] = cardCount(view.hand);
+    view.lastSeat = lastSeat;
+    view.lastPlay = countsOf(cardsOf(lastPlay));
+    return view;
+}
+
+std::string choice(Strategy style, const SeatView& view) { return textOf(cardsOfCounts(panelChoice(style, view, 1))); }
+
+}  // namespace
+
+TEST(PanelPlayer, EachStyleChoosesAsItsDescriptionSays) {
+    const struct {
+        Strategy style;
+        SeatView view;
+        const char* play;
+    } cases[] = {
+        // Leading: the lowest play that takes the most cards, no bomb (a four
+        // with two extra cards is none).
+        {Strategy::Partner, viewOf("3 4 5 6 7 9 9 9 9 K", 0, -1, "", {0, 17, 17}), "9 9 9 9 4 3"},
+        {Strategy::Partner, viewOf("3 4 5 6 7 9 9 K", 0, -1, "", {0, 17, 17}), "7 6 5 4 3"},
+        {Strategy::Partner, viewOf("5 5 5 8 8 8 3", 0, -1, "", {0, 17, 17}), "8 8 5 5 5"},
+        // The partner's play stands; the landlord's is answered by the lowest that beats.
+        {Strategy::Partner, viewOf("Q K A", 2, 1, "J", {20, 5, 0}), ""},
+        {Strategy::Partner, viewOf("Q K A", 2, 0, "J", {5, 17, 0}), "Q"},
+        // Only a bomb beats: played against a hand of four cards or fewer, not more.
+        {Strategy::Partner, viewOf("3 3 3 3 5", 1, 0, "2", {4, 0, 17}), "3 3 3 3"},
+        {Strategy::Partner, viewOf("3 3 3 3 5", 1, 0, "2", {5, 0, 17}), ""},
+        // Cautious: no card of a bomb or the rocket, not even as an extra card.
+        {Strategy::Cautious, viewOf("3 3 3 3 7 7 7 9 joker JOKER", 0, -1, "", {0, 17, 17}), "9 7 7 7"},
+        {Strategy::Cautious, viewOf("3 3 3 3 7 7 7 joker JOKER", 0, -1, "", {0, 17, 17}), "7 7 7"},
+        {Strategy::Cautious, viewOf("3 3 3 3 5", 1, 0, "2", {3, 0, 17}), ""},
+        {Strategy::Cautious, viewOf("3 3 3 3 5", 1, 0, "2", {2, 0, 17}), "3 3 3 3"},
+        {Strategy::Cautious, viewOf("3 3 3 3", 0, -1, "", {0, 17, 17}), "3 3 3 3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choice(c.style, c.view), c.play)
+            << strategyName(c.style) << " holding " << textOf(cardsOfCounts(c.view.hand));
+    }
+}
+
+TEST(PanelPlayer, TheRandomStyleMakesLegalPlaysAndReplays) {
+    const SeatView following = viewOf("3 4 4 8 9 K K 2", 1, 0, "7", {15, 0, 17});
+    bool passed = false;
+    bool played = false;
+    for (std::uint64_t deal = 0; deal < 60; ++deal) {
+        const RankCounts play = panelChoice(Strategy::Random, following, deal);
+        EXPECT_EQ(play, panelChoice(Strategy::Random, following, deal)) << "the same deal and turn, the same play";
+        const CardPattern pattern = classifyCounts(play);
+        if (cardCount(play) == 0) {
+            passed = true;
+        } else {
+            played = true;
+            EXPECT_TRUE(pattern.beats(classifyCounts(following.lastPlay))) << textOf(cardsOfCounts(play));
+        }
+    }
+    EXPECT_TRUE(passed && played) << "sometimes a pass, sometimes a play";
+}
