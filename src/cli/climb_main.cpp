@@ -157,7 +157,7 @@ public:
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);
         hints.follow(g.state());
         if (notes || options.hints) {
-            p3.setAdvisor(&hints);
+            p3.setAdvisor(&hints.advisor());
             g.addWatcher(&hints);
         }
         Review review({p1.get(), p2.get(), &p3}, p3, g.state(), strong);

@@ -271,7 +271,7 @@ std::vector<Card> Hints::suggestion(const KavPlayer& human) {
     }
     std::optional<ThinkingNotice> notice;
     if (settings.atTerminal) {
-        notice.emplace(out, "working out a suggestion\u2026", ThinkingNotice::patience);
+        notice.emplace("working out a suggestion\u2026", ThinkingNotice::patience);
     }
     return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), settings.strong));
 }
@@ -335,7 +335,7 @@ void Hints::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& l
 
 void Hints::aboutToPlay(const KavPlayer& mover) {
     if (settings.notes && settings.atTerminal && settings.opponentsThink && &mover != person) {
-        thinking.emplace(out, mover.getName() + " is thinking\u2026", ThinkingNotice::patience);
+        thinking.emplace(mover.getName() + " is thinking\u2026", ThinkingNotice::patience);
     }
 }
 

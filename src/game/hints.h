@@ -41,7 +41,7 @@ struct NoteSettings {
 // the landlord and what must be beaten (and, when asked, the strong play); a
 // line when a new round starts; after each refusal why, in plain words; and
 // at the end whether the person's side won, with the hands that were left.
-class Hints : public TurnAdvisor, public DealWatcher {
+class Hints : public DealWatcher {
 public:
     Hints(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, std::ostream& out,
           NoteSettings settings = {});
@@ -49,8 +49,10 @@ public:
     // The deal the person plays, read for the suggestion and the rounds.
     void follow(const DealState& deal) { dealState = &deal; }
 
-    void turnBegins(const KavPlayer& human) override;
-    void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+    // What the person's player tells: a turn begins, a line was refused.
+    TurnAdvisor& advisor() { return advice; }
+    void turnBegins(const KavPlayer& human);
+    void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict);
 
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& mover) override;
@@ -69,8 +71,22 @@ private:
     const KavPlayer* person;
     std::ostream& out;
     NoteSettings settings;
+    // The person's turns, passed on to the notes.
+    class Advice : public TurnAdvisor {
+    public:
+        explicit Advice(Hints& hints) : hints(hints) {}
+        void turnBegins(const KavPlayer& human) override { hints.turnBegins(human); }
+        void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override {
+            hints.refused(human, typed, verdict);
+        }
+
+    private:
+        Hints& hints;
+    };
+
     const DealState* dealState = nullptr;
     std::optional<ThinkingNotice> thinking;
+    Advice advice{*this};
 };
 
 // Typed text as it may be shown on a terminal: every C0 and C1 control, DEL

@@ -1,8 +1,6 @@
 #include "game/review.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "analysis/rank_counts.h"
 #include "game/hints.h"
@@ -19,11 +17,11 @@ std::string playText(const RankCounts& play) {
     return cards.empty() ? "pass" : joinFaces(cards);
 }
 
-std::string percent(double chance) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld %%", std::lround(chance * 100.0));
-    return text;
-}
+// A chance in whole percent, rounded half up; in integers, so that nothing
+// of the floating-point library is linked for it.
+int wholePercent(double chance) { return static_cast<int>((static_cast<long>(chance * 200.0) + 1) / 2); }
+
+std::string percent(double chance) { return std::to_string(wholePercent(chance)) + " %"; }
 
 // The seed of a decision's estimate: its own, so that a review replays.
 std::uint64_t seedOf(const StrongSettings& strong, const SeatView& view) {
@@ -78,9 +76,7 @@ std::vector<std::string> Review::lines() const {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    const auto cost = [&judged](std::size_t i) {
-        return static_cast<int>(std::lround((judged[i].best - judged[i].own) * 100.0));
-    };
+    const auto cost = [&judged](std::size_t i) { return wholePercent(judged[i].best) - wholePercent(judged[i].own); };
     std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     std::vector<bool> marked(judged.size(), false);
     for (std::size_t k = 0; k < order.size() && k < mostMarked && cost(order[k]) >= leastMarkedCost; ++k) {

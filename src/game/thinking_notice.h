@@ -1,19 +1,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <ostream>
 #include <string>
-#include <thread>
 
-// Says once that something is taking a while: the line is written after
-// `after` unless the notice is ended first, so quick work shows nothing.
-// Ending it waits for a line being written, so nothing else is written to
-// the same stream at the same time.
+// Says once, on standard error, that something is taking a while: the line
+// is written after `after` unless the notice has ended first, so quick work
+// shows nothing. A timer signal writes it, so that no thread is needed; one
+// notice at a time.
 class ThinkingNotice {
 public:
-    ThinkingNotice(std::ostream& out, std::string line, std::chrono::milliseconds after);
+    ThinkingNotice(std::string line, std::chrono::milliseconds after);
     ~ThinkingNotice();
     ThinkingNotice(const ThinkingNotice&) = delete;
     ThinkingNotice& operator=(const ThinkingNotice&) = delete;
@@ -22,10 +18,4 @@ public:
 
     // How long the work may take before it is said.
     static constexpr std::chrono::milliseconds patience{500};
-
-private:
-    std::mutex lock;
-    std::condition_variable wake;
-    bool ended = false;
-    std::thread writer;
 };
