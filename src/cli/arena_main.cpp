@@ -284,23 +284,23 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
             }
         }
     }
-    out << "\nas landlord: " << tested.name() << " against the best panel landlord, farmers' wins as farmers\n";
+    // The panel's styles, strong aside: it is the search the tested strategy
+    // is measured against on its own line.
+    const auto isStyle = [&everyone](std::size_t at) { return everyone[at].strategy != Strategy::Strong; };
+    const auto share = [&base](int wins) { return 100.0 * wins / base.deals; };
+    out << "\n" << tested.name() << " as landlord, beside the best panel style as landlord, and as farmers:\n";
     for (std::size_t f = 1; f < everyone.size(); ++f) {
-        int best = 0;
-        std::size_t bestAt = 1;
+        std::size_t best = 0;
         for (std::size_t l = 1; l < everyone.size(); ++l) {
-            if (wins[l][f] > best) {
-                best = wins[l][f];
-                bestAt = l;
+            if (isStyle(l) && (best == 0 || wins[l][f] > wins[best][f])) {
+                best = l;
             }
         }
-        char line[200];
+        char line[240];
         std::snprintf(line, sizeof line,
-                      "farmers %-10s landlord %5.1f %% (best panel: %s %5.1f %%, %+5.1f points); as farmers against "
-                      "landlord %-10s %5.1f %%\n",
-                      everyone[f].name().c_str(), 100.0 * wins[0][f] / base.deals, everyone[bestAt].name().c_str(),
-                      100.0 * best / base.deals, 100.0 * (wins[0][f] - best) / base.deals, everyone[f].name().c_str(),
-                      100.0 * (base.deals - wins[f][0]) / base.deals);
+                      "  against %-9s landlord %5.1f %% (best style: %s %5.1f %%, %+5.1f points); farmers %5.1f %%\n",
+                      everyone[f].name().c_str(), share(wins[0][f]), everyone[best].name().c_str(),
+                      share(wins[best][f]), share(wins[0][f] - wins[best][f]), 100.0 - share(wins[f][0]));
         out << line;
     }
     out.flush();
