@@ -3,6 +3,23 @@
 #include <sstream>
 #include <utility>
 
+#include "analysis/rank_counts.h"
+#include "search/packed_moves.h"
+
+bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards) {
+    if (!player.holdsAll(cards)) {
+        return false;
+    }
+    const PackedPlay proposed = packedClassify(packed::packedOf(countsOf(cards)));
+    if (proposed.type == PatternType::Invalid) {
+        return false;
+    }
+    if (proposed.type == PatternType::None || player.leads()) {
+        return proposed.type != PatternType::None || !player.leads();
+    }
+    return playBeats(proposed, packedClassify(packed::packedOf(countsOf(player.getLastPlay()))));
+}
+
 ExternalPlayer::ExternalPlayer(std::string name, std::ostream& out, BotProcess& bot, std::uint32_t deal,
                                std::chrono::milliseconds patience)
     : KavPlayer(std::move(name), out), bot(bot), deal(deal), patience(patience) {}
@@ -57,7 +74,7 @@ std::vector<Card> ExternalPlayer::play() {
     for (std::string face; words >> face;) {
         cards.emplace_back(face);
     }
-    if (judgePlay(cards) != PlayVerdict::Accepted) {
+    if (!acceptedOnCounts(*this, cards)) {
         leave("made a refused play");
         why += ": " + (line.empty() ? std::string("pass") : line);
         return {};

@@ -8,6 +8,11 @@
 #include "io/bot_process.h"
 #include "players/kav_player.h"
 
+// Whether the rules check accepts the group from the player, as judgePlay
+// says, on counts of its own rather than on the one table shared by the whole
+// run: the arena judges on several threads.
+bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards);
+
 // A seat played by a program from outside, through the arena's protocol:
 //   deal N          a deal begins
 //   seat S          the program's seat: 0 the landlord, 1 and 2 the farmers
