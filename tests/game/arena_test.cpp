@@ -248,5 +248,7 @@ TEST(Arena, APanelTableNamesEveryMatch) {
     // cautious against itself once, and each of the five others against it and each other.
     EXPECT_NE(run.out.find("cautious     strong"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("random       greedy"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("cautious as landlord, beside the best panel style as landlord, and as farmers"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("cautious as landlord, beside the best panel style as landlord, and as farmers"),
+              std::string::npos)
+        << run.out;
 }
