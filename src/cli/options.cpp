@@ -42,7 +42,7 @@ constexpr const char* usageText =
     "  -V, --version         show the version and licence and exit\n"
     "\n"
     "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
-    "(input ended, or output failed); 2 usage error.\n"
+    "(input ended, or output failed); 2 usage error; 130 Control-C ended a match.\n"
     "\n"
     "Example: climb --seed 42    replays deal 42, as often as you like.\n";
 
