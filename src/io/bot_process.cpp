@@ -41,7 +41,9 @@ bool BotProcess::start() {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that stopping it stops whatever the shell started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const char* shell = "/bin/sh";
     char* const argv[] = {const_cast<char*>(shell), const_cast<char*>("-c"), text.data(), nullptr};
     pid_t started = -1;
@@ -131,12 +133,13 @@ void BotProcess::stop() {
     constexpr int waits = 50;
     for (int i = 0; i < waits; ++i) {
         if (waitpid(child, nullptr, WNOHANG) == child) {
+            kill(-child, SIGKILL);  // whatever it left behind
             child = -1;
             return;
         }
         usleep(10000);
     }
-    kill(child, SIGKILL);
+    kill(-child, SIGKILL);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     child = -1;
