@@ -140,6 +140,8 @@ constexpr bool kindBeats(PatternType type, int mainRank, int length, PatternType
 // Kinds whose length takes part in comparisons and in the search.
 bool isSequenceKind(PatternType type);
 
+constexpr bool isBombOrRocket(PatternType type) { return type == PatternType::Bomb || type == PatternType::Rocket; }
+
 // The kinds a computer's lead tries, in this order: the most elaborate first.
 // Bombs and the rocket are kept for when nothing else can be led.
 inline constexpr std::array<PatternType, 12> leadOrder{

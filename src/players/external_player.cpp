@@ -14,10 +14,10 @@ bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards) {
     if (proposed.type == PatternType::Invalid) {
         return false;
     }
-    if (proposed.type == PatternType::None || player.leads()) {
-        return proposed.type != PatternType::None || !player.leads();
+    if (proposed.type == PatternType::None) {
+        return !player.leads();
     }
-    return playBeats(proposed, packedClassify(packed::packedOf(countsOf(player.getLastPlay()))));
+    return player.leads() || playBeats(proposed, packedClassify(packed::packedOf(countsOf(player.getLastPlay()))));
 }
 
 ExternalPlayer::ExternalPlayer(std::string name, std::ostream& out, BotProcess& bot, std::uint32_t deal,

@@ -10,10 +10,6 @@ namespace {
 
 using namespace packed;
 
-constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
-
-bool isBombOrRocket(PatternType type) { return type == PatternType::Bomb || type == PatternType::Rocket; }
-
 // Of two plays, the one a lowest-first player prefers: the lower deciding
 // rank, then the lower cards.
 bool lower(const PackedPlay& a, const PackedPlay& b) {
@@ -24,12 +20,6 @@ bool lower(const PackedPlay& a, const PackedPlay& b) {
 bool betterLead(const PackedPlay& a, const PackedPlay& b) {
     const int more = total(a.cards) - total(b.cards);
     return more != 0 ? more > 0 : lower(a, b);
-}
-
-// The cards of the hand's bombs and of its rocket.
-PackedCounts bombCards(PackedCounts hand) {
-    const PackedCounts rocket = (atLeastOne(hand) & jokers) == jokers ? jokers : 0;
-    return (exactlyFour(hand) & plainRanks) * 0xFU + rocket;
 }
 
 // The best of the moves that `allowed` lets through, by `better`; a pass when none.

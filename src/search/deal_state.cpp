@@ -4,10 +4,6 @@ namespace {
 
 using namespace packed;
 
-// A deal ends within a few dozen turns; this only guards a playout against a
-// strategy that would never empty a hand.
-constexpr int mostPlayoutTurns = 1000;
-
 // The top bit of each rank's four bits, which no count reaches.
 constexpr PackedCounts noBorrow = everyRank * 8U;
 
@@ -64,8 +60,5 @@ PackedPlay greedyMove(const DealState& deal) {
 }
 
 int greedyPlayout(DealState deal) {
-    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
-        deal.apply(greedyMove(deal));
-    }
-    return deal.winner();
+    return playOut(deal, [](const DealState& now) { return greedyMove(now); });
 }

@@ -74,7 +74,20 @@ private:
 // The greedy strategy's play for the seat to move.
 PackedPlay greedyMove(const DealState& deal);
 
-// Plays the deal out with the greedy strategy for all three seats; returns
-// the seat that empties its hand first, or -1 when none does within the
-// guard on turns.
+// The most turns a playout takes: a deal ends within a few dozen, so this
+// only guards against a strategy that would never empty a hand.
+inline constexpr int mostPlayoutTurns = 1000;
+
+// Plays the deal out in place, each turn the play that `choose` makes for
+// the seat to move; returns the seat that empties its hand first, or -1 when
+// none does within the guard on turns.
+template <typename Choose>
+int playOut(DealState& deal, Choose choose) {
+    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
+        deal.apply(choose(deal));
+    }
+    return deal.winner();
+}
+
+// Plays the deal out with the greedy strategy for all three seats.
 int greedyPlayout(DealState deal);

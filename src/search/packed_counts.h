@@ -44,9 +44,10 @@ constexpr PackedCounts ranksAbove(int rank) {
 }
 
 inline constexpr PackedCounts plainRanks = ranksFromTo(lowestRank, highestPlainRank);
+// The two jokers: the rocket.
+inline constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
 // The 54 cards.
-inline constexpr PackedCounts fullDeck =
-    plainRanks * static_cast<unsigned>(copiesOfPlainFace) + one(lowJokerRank) + one(highJokerRank);
+inline constexpr PackedCounts fullDeck = plainRanks * static_cast<unsigned>(copiesOfPlainFace) + jokers;
 // The ranks that sequences are made of: "3" to "A".
 inline constexpr PackedCounts sequenceRanks = ranksFromTo(lowestRank, highestPlainRank - 1);
 
@@ -103,6 +104,12 @@ constexpr PackedCounts sequence(int rank, int length, int times) {
 constexpr int total(PackedCounts c) {
     const PackedCounts pairs = (c & 0x0F0F0F0F0F0F0F0FULL) + ((c >> 4U) & 0x0F0F0F0F0F0F0F0FULL);
     return static_cast<int>((pairs * 0x0101010101010101ULL) >> 56U);
+}
+
+// The cards of the hand's bombs and of its rocket.
+constexpr PackedCounts bombCards(PackedCounts hand) {
+    const PackedCounts rocket = (atLeastOne(hand) & jokers) == jokers ? jokers : 0;
+    return (exactlyFour(hand) & plainRanks) * 0xFU + rocket;
 }
 
 // The counts with their ranks in the other order, "3" in the highest four

@@ -6,8 +6,6 @@ namespace {
 
 using namespace packed;
 
-constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
-
 bool isAirplaneWithExtras(PatternType type) {
     return type == PatternType::AirplaneWithOnes || type == PatternType::AirplaneWithPairs;
 }
@@ -55,7 +53,7 @@ private:
     // A following turn wants the table's kind, bombs and the rocket; an
     // airplane with extra cards may be read as the other such airplane.
     bool wants(PatternType kind) const {
-        return leading || kind == onTable.type || kind == PatternType::Bomb || kind == PatternType::Rocket ||
+        return leading || kind == onTable.type || isBombOrRocket(kind) ||
                (isAirplaneWithExtras(kind) && isAirplaneWithExtras(onTable.type));
     }
 

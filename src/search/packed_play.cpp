@@ -7,7 +7,6 @@ namespace {
 using namespace packed;
 
 constexpr PackedCounts upToJokers = ranksFromTo(lowestRank, highestRank);
-constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
 
 PackedPlay playOf(PatternType type, int mainRank, PackedCounts cards, int length = -1) {
     return PackedPlay{type, static_cast<std::int8_t>(mainRank), static_cast<std::int8_t>(length), cards};

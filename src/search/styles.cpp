@@ -4,20 +4,6 @@ namespace {
 
 using namespace packed;
 
-constexpr PackedCounts jokers = one(lowJokerRank) | one(highJokerRank);
-
-// The cards of the hand's bombs and of its rocket.
-PackedCounts bombCards(PackedCounts hand) {
-    const PackedCounts fours = exactlyFour(hand) & plainRanks;
-    const PackedCounts rocket = (atLeastOne(hand) & jokers) == jokers ? jokers : 0;
-    return fours * 0xFU + rocket;
-}
-
-bool isBombOrRocket(PatternType type) { return type == PatternType::Bomb || type == PatternType::Rocket; }
-
-// A guard against a strategy that would never empty a hand.
-constexpr int mostPlayoutTurns = 1000;
-
 // Cards held by the seat of the other side that holds fewest.
 int fewestOfTheOtherSide(const DealState& deal) {
     int fewest = landlordHandSize;
@@ -81,8 +67,7 @@ PackedPlay styleMove(Style style, const DealState& deal) {
 }
 
 int stylePlayout(DealState deal, const std::array<Style, seatCount>& styles) {
-    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
-        deal.apply(styleMove(styles[static_cast<std::size_t>(deal.toMove())], deal));
-    }
-    return deal.winner();
+    return playOut(deal, [&styles](const DealState& now) {
+        return styleMove(styles[static_cast<std::size_t>(now.toMove())], now);
+    });
 }
