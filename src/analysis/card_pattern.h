@@ -106,6 +106,11 @@ private:
     std::array<int, slotCount> ranks{};
 };
 
+// Whether a combination of the kind must also be as long as the one it beats.
+constexpr bool lengthMatters(PatternType type) {
+    return type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
+}
+
 // Whether a combination of the kind, deciding rank and length may be played
 // over the other: the ordering of CardPattern::beats, for any record that
 // carries these three.
@@ -129,9 +134,7 @@ constexpr bool kindBeats(PatternType type, int mainRank, int length, PatternType
     if (type != otherType) {
         return false;
     }
-    const bool lengthMatters =
-        type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
-    if (lengthMatters && length != otherLength) {
+    if (lengthMatters(type) && length != otherLength) {
         return false;
     }
     return mainRank > otherRank;

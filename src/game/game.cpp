@@ -15,6 +15,15 @@ bool landlordWon(const std::array<const KavPlayer*, playerCount>& players) {
     return false;
 }
 
+const KavPlayer* playerAtSeat(const std::array<const KavPlayer*, playerCount>& players, int seat) {
+    for (const KavPlayer* player : players) {
+        if (player->getSeat() == seat) {
+            return player;
+        }
+    }
+    return nullptr;
+}
+
 Game::Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator, std::ostream& out)
     : players{first, second, third}, generator(std::move(generator)), out(out) {}
 

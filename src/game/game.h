@@ -17,6 +17,9 @@ inline constexpr int cardsDealtRoundRobin = deckSize - leftoverCards;
 // their hand is the landlord.
 bool landlordWon(const std::array<const KavPlayer*, playerCount>& players);
 
+// The player at the seat, or nothing.
+const KavPlayer* playerAtSeat(const std::array<const KavPlayer*, playerCount>& players, int seat);
+
 // rand() % n, for n > 0.
 int randomIndex(int n);
 

@@ -163,11 +163,6 @@ std::string explainNotHeld(const KavPlayer& human, const TypedWords& typed) {
     return "you do not hold those cards";
 }
 
-// Whether the length of a sequence decides what beats it, as well as its rank.
-bool lengthMatters(PatternType type) {
-    return type == PatternType::Straight || type == PatternType::PairStraight || type == PatternType::Airplane;
-}
-
 // "of 5 cards", "of 3 pairs", "of 2 triples": the size a beating sequence must have.
 std::string sequenceSize(const CardPattern& pattern) {
     const char* unit = pattern.type == PatternType::Straight       ? " cards"
@@ -276,15 +271,6 @@ std::vector<Card> Hints::suggestion(const KavPlayer& human) {
     return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), settings.strong));
 }
 
-const KavPlayer* Hints::playerAtSeat(int seat) const {
-    for (const KavPlayer* player : players) {
-        if (player->getSeat() == seat) {
-            return player;
-        }
-    }
-    return nullptr;
-}
-
 void Hints::turnBegins(const KavPlayer& human) {
     std::string line;
     for (const KavPlayer* player : players) {
@@ -304,7 +290,7 @@ void Hints::turnBegins(const KavPlayer& human) {
     if (human.leads()) {
         line += "; you lead, so you must play";
     } else {
-        const KavPlayer* last = playerAtSeat(human.getLastSeat());
+        const KavPlayer* last = playerAtSeat(players, human.getLastSeat());
         line += "; to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " +
                 describeTable(human.getLastPlay());
     }
@@ -344,18 +330,14 @@ void Hints::played(const KavPlayer& mover, const std::vector<Card>& /*cards*/) {
     if (!settings.notes || dealState == nullptr || mover.hasNoCards() || !dealState->leading()) {
         return;
     }
-    const KavPlayer* next = playerAtSeat(dealState->toMove());
+    const KavPlayer* next = playerAtSeat(players, dealState->toMove());
     if (next != nullptr) {
         out << "new round: " << nameOf(*next) << (next == person ? " lead" : " leads") << std::endl;
     }
 }
 
 void Hints::dealEnded() {
-    bool landlordEmptied = false;
-    for (const KavPlayer* player : players) {
-        landlordEmptied = landlordEmptied || (player->hasNoCards() && player->getSeat() == landlordSeat);
-    }
-    out << (landlordEmptied == (person->getSeat() == landlordSeat) ? "You win." : "You lose.") << std::endl;
+    out << (landlordWon(players) == (person->getSeat() == landlordSeat) ? "You win." : "You lose.") << std::endl;
     std::string left;
     for (const KavPlayer* player : players) {
         if (!player->hasNoCards()) {

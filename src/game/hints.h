@@ -63,7 +63,6 @@ public:
     void dealEnded();
 
 private:
-    const KavPlayer* playerAtSeat(int seat) const;
     std::string nameOf(const KavPlayer& player) const;
     std::vector<Card> suggestion(const KavPlayer& human);
 

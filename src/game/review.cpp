@@ -43,10 +43,8 @@ void Review::aboutToPlay(const KavPlayer& mover) {
     }
     Decision decision{deal.view(person.getSeat()), {}, {}};
     if (!person.leads()) {
-        for (const KavPlayer* player : players) {
-            if (player->getSeat() == person.getLastSeat()) {
-                decision.table = player->getName() + "'s " + describeTable(person.getLastPlay());
-            }
+        if (const KavPlayer* last = playerAtSeat(players, person.getLastSeat())) {
+            decision.table = last->getName() + "'s " + describeTable(person.getLastPlay());
         }
     }
     decisions.push_back(decision);
