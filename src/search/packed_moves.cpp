@@ -57,11 +57,10 @@ private:
                (isAirplaneWithExtras(kind) && isAirplaneWithExtras(onTable.type));
     }
 
+    // Writes a play of its own shape (no extra cards to choose).
     void emit(PatternType type, int rank, PackedCounts cards, int length = -1) {
-        const PackedPlay play{type, static_cast<std::int8_t>(rank), static_cast<std::int8_t>(length), cards};
-        if (leading || playBeats(play, onTable)) {
-            plays.push_back(play);
-        }
+        play = PackedPlay{type, static_cast<std::int8_t>(rank), static_cast<std::int8_t>(length), 0};
+        keep(cards);
     }
 
     void sameRank() {
@@ -204,7 +203,7 @@ private:
         }
     }
 
-    // Writes the play of the current shape with these cards.
+    // Writes the play of the current shape with these cards, when it may be played.
     void keep(PackedCounts group) {
         play.cards = group;
         if (leading || playBeats(play, onTable)) {
