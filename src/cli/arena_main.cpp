@@ -37,14 +37,16 @@ constexpr const char* usageText =
     "  -l, --landlord=KIND  the landlord's strategy (default greedy)\n"
     "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is\n"
     "                       greedy, strong, mixed (a search whose playouts\n"
-    "                       mix styles), partner, cautious, random, or\n"
-    "                       exec:COMMAND, a program that plays through the\n"
-    "                       arena's protocol\n"
+    "                       mix styles), expert (a search whose playouts\n"
+    "                       suit its role and end in an exact search),\n"
+    "                       partner, cautious, random, or exec:COMMAND, a\n"
+    "                       program that plays through the arena's protocol\n"
     "  -p, --panel=KIND     play KIND against the panel (greedy, partner,\n"
     "                       cautious, random, strong) in both roles, and the\n"
     "                       panel against itself, and print the table\n"
     "  -t, --think=N        playouts per searching decision (1 to 1000000;\n"
-    "                       default 1200 for strong, 6000 for mixed)\n"
+    "                       default 1200 for strong and expert, 6000 for\n"
+    "                       mixed)\n"
     "  -T, --bot-timeout=S  seconds a program may take to answer (1 to 3600;\n"
     "                       default 10); one that is late, ends, or makes a\n"
     "                       refused play loses the deal for its side\n"
@@ -166,7 +168,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
                 const std::optional<StrategySpec> strategy = parseStrategySpec(optarg);
                 if (!strategy) {
                     return fail(std::string("unknown strategy '") + optarg +
-                                "' (greedy, strong, mixed, partner, cautious, random or exec:COMMAND)");
+                                "' (greedy, strong, mixed, expert, partner, cautious, random or exec:COMMAND)");
                 }
                 (option == 'l'   ? settings.landlord
                  : option == 'F' ? settings.farmers
@@ -190,12 +192,10 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     return command;
 }
 
-// Plays the deals and writes the report to `out`; the first line goes out
-// before any deal is played, so a lost output stops the run at once.
 // How hard the searching strategies of the match think, for the report.
 std::string thinking(const ArenaSettings& settings) {
     std::string text;
-    for (const Strategy strategy : {Strategy::Strong, Strategy::Mixed}) {
+    for (const Strategy strategy : {Strategy::Strong, Strategy::Mixed, Strategy::Expert}) {
         if (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy) {
             text += ", " + std::to_string(playoutsOf(strategy, settings)) + " playouts per " +
                     std::string(strategyName(strategy)) + " decision";

@@ -132,7 +132,7 @@ public:
 
     DealOutcome play(std::uint32_t seed, const std::string& name, Score& score) {
         std::srand(seed);
-        const StrongSettings strong{seed, options.think};
+        const StrongSettings strong{seed, options.think, playoutModelOf(Strategy::Expert)};
         std::unique_ptr<KavPlayer> p1;
         std::unique_ptr<KavPlayer> p2;
         if (options.opponents == Strategy::Strong) {

@@ -93,7 +93,7 @@ int playoutsOf(Strategy strategy, const ArenaSettings& settings) {
     if (settings.playouts > 0) {
         return settings.playouts;
     }
-    return strategy == Strategy::Mixed ? StrongSettings::mixedDefaultPlayouts : StrongSettings::defaultPlayouts;
+    return defaultPlayoutsOf(strategy);
 }
 
 ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots) {
@@ -104,8 +104,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             const StrategySpec& spec = seat == landlordSeat ? settings.landlord : settings.farmers;
             const Strategy strategy = spec.strategy;
             if (searches(strategy)) {
-                StrongSettings strong{deal, playoutsOf(strategy, settings)};
-                strong.mixedStyles = strategy == Strategy::Mixed;
+                const StrongSettings strong{deal, playoutsOf(strategy, settings), playoutModelOf(strategy)};
                 return std::make_unique<TimedPlayer>(name, table, strong, true, true, decisions);
             }
             if (strategy == Strategy::External) {

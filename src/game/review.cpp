@@ -66,7 +66,7 @@ std::vector<std::string> Review::lines() const {
     for (const Decision& decision : decisions) {
         const RankCounts strongPlay = strongChoice(decision.view, strong);
         const std::vector<double> chances = winChances(decision.view, {decision.played, strongPlay}, playoutsPerChance,
-                                                       seedOf(strong, decision.view), strong.mixedStyles);
+                                                       seedOf(strong, decision.view), strong.model);
         judged.push_back({strongPlay, chances[0], chances[1]});
     }
     // The costliest decisions, by the points of chance they gave away.

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "search/strong_search.h"
+
 // How a computer player chooses its plays.
 enum class Strategy {
     Greedy,    // the most elaborate lead, the lowest play that beats
     Strong,    // search, its playouts all greedy
     Mixed,     // search, its playouts in a mixture of styles
+    Expert,    // search, its playouts by role, ending in an exact search
     Partner,   // the panel: a heuristic that lets its partner's plays stand
     Cautious,  // the panel: keeps its bombs and the rocket for the end
     Random,    // the panel: any legal play
@@ -20,8 +23,8 @@ inline constexpr int strategyCount = static_cast<int>(Strategy::External) + 1;
 
 // The strategy's name as the command lines spell it.
 constexpr std::string_view strategyName(Strategy strategy) {
-    constexpr std::array<std::string_view, strategyCount> names{"greedy",   "strong", "mixed", "partner",
-                                                                "cautious", "random", "exec"};
+    constexpr std::array<std::string_view, strategyCount> names{"greedy",  "strong",   "mixed",  "expert",
+                                                                "partner", "cautious", "random", "exec"};
     return names[static_cast<std::size_t>(strategy)];
 }
 
@@ -36,7 +39,21 @@ constexpr std::optional<Strategy> parseStrategy(std::string_view text) {
 }
 
 // Whether the strategy searches, thinking as hard as it is told.
-constexpr bool searches(Strategy strategy) { return strategy == Strategy::Strong || strategy == Strategy::Mixed; }
+constexpr bool searches(Strategy strategy) {
+    return strategy == Strategy::Strong || strategy == Strategy::Mixed || strategy == Strategy::Expert;
+}
+
+// How a searching strategy's playouts judge its candidates.
+constexpr PlayoutModel playoutModelOf(Strategy strategy) {
+    return strategy == Strategy::Expert  ? expertModel
+           : strategy == Strategy::Mixed ? PlayoutModel{PlayoutStyles::Mixed}
+                                         : PlayoutModel{};
+}
+
+// The playouts of one decision when nobody says how many.
+constexpr int defaultPlayoutsOf(Strategy strategy) {
+    return strategy == Strategy::Mixed ? StrongSettings::mixedDefaultPlayouts : StrongSettings::defaultPlayouts;
+}
 
 // A strategy as the arena's options name it: a built-in one, or
 // "exec:COMMAND" for a program from outside.

@@ -257,9 +257,34 @@ private:
 
 }  // namespace
 
+namespace {
+
+int weight(PackedCounts cards) {
+    int sum = 0;
+    for (PackedCounts held = atLeastOne(cards); held != 0; held &= held - 1) {
+        const int rank = lowestOf(held);
+        sum += countOf(cards, rank) * rank;
+    }
+    return sum;
+}
+
+}  // namespace
+
+bool lighterExtras(PackedCounts cards, PackedCounts other) {
+    const int a = weight(cards);
+    const int b = weight(other);
+    return a != b ? a < b : lowestRankFirst(cards) < lowestRankFirst(other);
+}
+
 std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable) {
     std::vector<PackedPlay> plays;
     plays.reserve(leading ? 1024 : 64);
+    packedLegalMoves(hand, leading, onTable, plays);
+    return plays;
+}
+
+void packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable, std::vector<PackedPlay>& plays) {
+    plays.clear();
     if (leading) {
         PlayGenerator<true>(hand, onTable, plays).all();
     } else {
@@ -268,5 +293,4 @@ std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const 
     if (!leading) {
         plays.push_back(PackedPlay{});
     }
-    return plays;
 }

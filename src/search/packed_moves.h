@@ -10,8 +10,15 @@
 // beats `onTable`, then the pass. The plays come kind by kind, in no order a
 // caller should rely on.
 std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable);
+// The same plays, written over `plays`: no allocation once it has room.
+void packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable, std::vector<PackedPlay>& plays);
 
 // Whether the play may be played over the other.
 constexpr bool playBeats(const PackedPlay& play, const PackedPlay& other) {
     return kindBeats(play.type, play.mainRank, play.length, other.type, other.mainRank, other.length);
 }
+
+// Of two groups of the same kind, deciding rank and length, whether the
+// first has the lighter extra cards: the lower sum of ranks, then the fewer
+// low cards.
+bool lighterExtras(PackedCounts cards, PackedCounts other);

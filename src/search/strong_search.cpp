@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <tuple>
 #include <utility>
 
+#include "search/endgame.h"
 #include "search/packed_moves.h"
 #include "search/styles.h"
 
@@ -84,8 +86,27 @@ private:
 
 // The evaluator: whether the chooser's side wins when it makes `play` in
 // the sampled deal and every seat plays its style from there.
+
+// Plays the deal out as the model says, each seat in its drawn style (all
+// greedy unless mixed), until few enough cards are left for the exact search to tell the
+// end, when it can within its nodes.
+int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel& model, EndgameSearch& endgame) {
+    bool searched = false;
+    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
+        if (!searched && total(deal.hand(0) + deal.hand(1) + deal.hand(2)) <= model.endgameCards) {
+            searched = true;
+            const int landlordWins = endgame.landlordWins(deal, model.endgameNodes);
+            if (landlordWins >= 0) {
+                return landlordWins == 1 ? landlordSeat : nextSeatAfter(landlordSeat);
+            }
+        }
+        deal.apply(styleMove(sampled.styles[static_cast<std::size_t>(deal.toMove())], deal));
+    }
+    return deal.winner();
+}
+
 bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay& play, const PackedPlay& onTable,
-                 bool mixed) {
+                 const PlayoutModel& model, EndgameSearch* endgame) {
     std::array<PackedCounts, seatCount> hands = deal.hands;
     PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
     own -= play.cards;
@@ -94,8 +115,16 @@ bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay
     }
     const bool passes = play.type == PatternType::None;
     const DealState next(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
-    const int winner = mixed ? stylePlayout(next, deal.styles) : greedyPlayout(next);
+    const bool mixed = model.mixedFor(view.seat);
+    const int winner = endgame != nullptr ? modelPlayout(next, deal, model, *endgame)
+                       : mixed            ? stylePlayout(next, deal.styles)
+                                          : greedyPlayout(next);
     return winner >= 0 && sameSide(view.seat, winner);
+}
+
+// The exact search the model asks for, if any.
+std::unique_ptr<EndgameSearch> endgameFor(const PlayoutModel& model) {
+    return model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr;
 }
 
 struct Tally {
@@ -129,23 +158,6 @@ std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vect
         }
     }
     return best;
-}
-
-int weight(PackedCounts cards) {
-    int sum = 0;
-    for (PackedCounts held = atLeastOne(cards); held != 0; held &= held - 1) {
-        const int rank = lowestOf(held);
-        sum += countOf(cards, rank) * rank;
-    }
-    return sum;
-}
-
-// Of two groups of the same kind, deciding rank and length, the one with the
-// lower extra cards: the lower sum of ranks, then the fewer low cards.
-bool lighterExtras(PackedCounts cards, PackedCounts other) {
-    const int a = weight(cards);
-    const int b = weight(other);
-    return a != b ? a < b : lowestRankFirst(cards) < lowestRankFirst(other);
 }
 
 }  // namespace
@@ -193,6 +205,8 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
         alive[i] = i;
     }
     std::vector<Tally> tallies(candidates.size());
+    const std::unique_ptr<EndgameSearch> endgame = endgameFor(settings.model);
+    const bool mixed = settings.model.mixedFor(view.seat);
     const int rounds = roundsFor(candidates.size());
     int playouts = 0;
     for (int round = 0; round < rounds && alive.size() > 1; ++round) {
@@ -202,9 +216,10 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
             break;
         }
         for (int k = 0; k < each; ++k) {
-            const SampledDeal deal = sampler.next(settings.mixedStyles);
+            const SampledDeal deal = sampler.next(mixed);
             for (const std::size_t c : alive) {
-                tallies[c].wins += playoutWins(deal, view, candidates[c], onTable, settings.mixedStyles) ? 1 : 0;
+                tallies[c].wins +=
+                    playoutWins(deal, view, candidates[c], onTable, settings.model, endgame.get()) ? 1 : 0;
                 ++tallies[c].plays;
                 ++playouts;
             }
@@ -221,7 +236,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
 }
 
 std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed, bool mixed) {
+                               std::uint64_t seed, const PlayoutModel& model) {
     std::vector<double> chances(plays.size(), 0.0);
     HiddenHandSampler sampler(view, seed);
     if (!sampler.consistent() || playouts <= 0) {
@@ -235,10 +250,12 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
         moves.push_back(packedClassify(packedOf(play)));
     }
     std::vector<int> wins(plays.size(), 0);
+    const std::unique_ptr<EndgameSearch> endgame = endgameFor(model);
+    const bool mixed = model.mixedFor(view.seat);
     for (int k = 0; k < playouts; ++k) {
         const SampledDeal deal = sampler.next(mixed);
         for (std::size_t i = 0; i < moves.size(); ++i) {
-            wins[i] += playoutWins(deal, view, moves[i], onTable, mixed) ? 1 : 0;
+            wins[i] += playoutWins(deal, view, moves[i], onTable, model, endgame.get()) ? 1 : 0;
         }
     }
     for (std::size_t i = 0; i < plays.size(); ++i) {

@@ -8,6 +8,28 @@
 #include "search/deal_state.h"
 #include "search/packed_play.h"
 
+// How the playouts play the deal out from a candidate.
+enum class PlayoutStyles {
+    Greedy,  // every seat greedily
+    Mixed,   // each seat in a style drawn for the playout: greedy, partner, cautious
+    ByRole,  // greedily when the chooser is the landlord, mixed when a farmer
+};
+
+// How the playouts judge a candidate.
+struct PlayoutModel {
+    PlayoutStyles styles = PlayoutStyles::Greedy;
+    // A playout that reaches a position with at most this many cards in the
+    // three hands ends in an exact search of it, every hand in view (0:
+    // never), unless that takes more than `endgameNodes` positions.
+    int endgameCards = 0;
+    int endgameNodes = 0;
+
+    // Whether the chooser at the seat draws a style for each seat.
+    bool mixedFor(int seat) const {
+        return styles == PlayoutStyles::Mixed || (styles == PlayoutStyles::ByRole && seat != landlordSeat);
+    }
+};
+
 // How hard the strong strategy thinks, and the deal it plays (its random
 // choices are drawn from the deal number and the turn, so a deal replays).
 struct StrongSettings {
@@ -18,10 +40,12 @@ struct StrongSettings {
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
-    // The playouts draw a style for each seat (greedy, partner, cautious)
-    // instead of playing every seat greedily.
-    bool mixedStyles = false;
+    PlayoutModel model{};
 };
+
+// The playouts of the expert strategy: greedy as the landlord, mixed as a
+// farmer, each ending in an exact search once ten cards or fewer are left.
+inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000};
 
 // Statistics of one decision, for the arena.
 struct SearchStats {
@@ -34,9 +58,9 @@ struct SearchStats {
 //               deciding rank and length, and the pass; the greedy choice first
 //   sampler     deals the unseen cards to the other two seats, consistently
 //               with how many each holds, the same way for the same seed
-//   evaluator   plays each candidate out from each sampled deal, all three
-//               seats playing the greedy strategy, and tells whether the
-//               chooser's side won
+//   evaluator   plays each candidate out from each sampled deal, the seats
+//               playing as the model says (all greedy unless told
+//               otherwise), and tells whether the chooser's side won
 //   schedule    successive halving: every candidate still in the running
 //               meets the same deals in a round, the better half goes on
 //   final pick  the best rate of those left, the earlier on a tie
@@ -50,7 +74,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
 // same `playouts` deals of the unseen cards for every play, drawn from
 // `seed`. All zero when the view's counts cannot be dealt.
 std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed, bool mixed = false);
+                               std::uint64_t seed, const PlayoutModel& model = {});
 
 // The plays worth searching among the legal `moves`: for each kind, deciding
 // rank and length, the one with the lowest extra cards; `greedy` first, so

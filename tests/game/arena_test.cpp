@@ -59,7 +59,7 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         std::string problem;  // the first line of standard error; "" for getopt's own
     } cases[] = {
         {{"--landlord", "clever"},
-         "unknown strategy 'clever' (greedy, strong, mixed, partner, cautious, random or exec:COMMAND)"},
+         "unknown strategy 'clever' (greedy, strong, mixed, expert, partner, cautious, random or exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
         {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},

@@ -53,10 +53,9 @@ struct Played {
 // Alice, strong, against two players who pass (leading, they play their
 // lowest card); the swaps move cards between Bob and Cy only. Alice is the
 // landlord (index 0 drawn), or a farmer following Bob's leads (index 1).
-Played playWithSwaps(std::vector<std::pair<int, int>> swaps, int landlord = 0, bool mixed = false) {
+Played playWithSwaps(std::vector<std::pair<int, int>> swaps, int landlord = 0, PlayoutModel model = {}) {
     std::ostringstream table;
-    StrongSettings settings{42, 300};
-    settings.mixedStyles = mixed;
+    const StrongSettings settings{42, 300, model};
     StrongPlayer alice("Alice", table, settings);
     Passer bob("Bob", table);
     Passer cy("Cy", table);
@@ -100,20 +99,22 @@ SeatView openingView(const std::string& hand, int seat, int lastSeat, const std:
 TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
     // Positions 1, 4, 7, ... are Bob's and 2, 5, 8, ... Cy's; these pairs hold
     // different faces, so each swap changes both hands.
-    for (const bool mixed : {false, true}) {
+    const std::array<std::pair<const char*, PlayoutModel>, 3> models{
+        {{"greedy playouts", PlayoutModel{}}, {"mixed", PlayoutModel{PlayoutStyles::Mixed}}, {"expert", expertModel}}};
+    for (const auto& [name, model] : models) {
         // Alice leads as the landlord.
-        const Played one = playWithSwaps({}, 0, mixed);
-        const Played other = playWithSwaps({{4, 8}, {13, 26}, {22, 38}, {31, 50}}, 0, mixed);
+        const Played one = playWithSwaps({}, 0, model);
+        const Played other = playWithSwaps({{4, 8}, {13, 26}, {22, 38}, {31, 50}}, 0, model);
         ASSERT_GT(one.alicesPlays.size(), 1U);
         EXPECT_NE(one.othersHands, other.othersHands) << "the two deals split the unseen cards alike";
-        EXPECT_EQ(one.alicesPlays, other.alicesPlays) << (mixed ? "mixed" : "greedy playouts");
+        EXPECT_EQ(one.alicesPlays, other.alicesPlays) << name;
         // Alice is a farmer and follows the landlord Bob's low leads; the swaps
         // move high cards (K, A and 2) that Bob and Cy never come to play.
-        const Played following = playWithSwaps({}, 1, mixed);
-        const Played swapped = playWithSwaps({{43, 47}, {46, 50}}, 1, mixed);
+        const Played following = playWithSwaps({}, 1, model);
+        const Played swapped = playWithSwaps({{43, 47}, {46, 50}}, 1, model);
         ASSERT_GT(following.alicesPlays.size(), 3U);
         EXPECT_NE(following.othersHands, swapped.othersHands);
-        EXPECT_EQ(following.alicesPlays, swapped.alicesPlays) << (mixed ? "mixed" : "greedy playouts");
+        EXPECT_EQ(following.alicesPlays, swapped.alicesPlays) << name;
     }
 }
 

@@ -1,0 +1,105 @@
+#include "search/endgame.h"
+
+#include <algorithm>
+
+#include "search/packed_moves.h"
+
+namespace {
+
+using namespace packed;
+
+// Who is to move, and, when following, the play to beat and its seat: what
+// besides the hands tells one position from another.
+std::uint32_t tableKey(const DealState& deal) {
+    const auto mover = static_cast<std::uint32_t>(deal.toMove());
+    if (deal.leading()) {
+        return mover;
+    }
+    const PackedPlay& play = deal.onTable();
+    return mover | static_cast<std::uint32_t>(deal.lastSeat() + 1) << 2U | static_cast<std::uint32_t>(play.type) << 4U |
+           static_cast<std::uint32_t>(play.mainRank + 1) << 9U | static_cast<std::uint32_t>(play.length + 1) << 14U;
+}
+
+std::uint64_t hashOf(const DealState& deal) {
+    std::uint64_t hash = tableKey(deal) * 0x9e3779b97f4a7c15ULL;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        hash = (hash ^ deal.hand(seat)) * 0xbf58476d1ce4e5b9ULL;
+        hash ^= hash >> 29U;
+    }
+    return hash;
+}
+
+int cardsOf(const PackedPlay& play) { return play.type == PatternType::None ? -1 : total(play.cards); }
+
+}  // namespace
+
+EndgameSearch::EndgameSearch(int tableBits) : entries(std::size_t{1} << static_cast<unsigned>(tableBits)) {}
+
+int EndgameSearch::landlordWins(const DealState& deal, int nodes) {
+    nodesLeft = nodes;
+    return solve(deal, 0);
+}
+
+EndgameSearch::Entry& EndgameSearch::slotOf(const DealState& deal) {
+    return entries[static_cast<std::size_t>(hashOf(deal)) & (entries.size() - 1)];
+}
+
+// The plays worth trying from the position: of the groups of one kind,
+// deciding rank and length, the one with the lightest extras; those that take
+// most cards first, the pass last.
+std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
+    if (movesAt.size() <= depth) {
+        movesAt.resize(depth + 1);
+    }
+    std::vector<PackedPlay>& moves = movesAt[depth];
+    moves.clear();
+    packedLegalMoves(deal.hand(deal.toMove()), deal.leading(), deal.onTable(), generated);
+    for (const PackedPlay& play : generated) {
+        const auto same = std::find_if(moves.begin(), moves.end(), [&play](const PackedPlay& other) {
+            return other.type == play.type && other.mainRank == play.mainRank && other.length == play.length;
+        });
+        if (same == moves.end()) {
+            moves.push_back(play);
+        } else if (lighterExtras(play.cards, same->cards)) {
+            *same = play;
+        }
+    }
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const PackedPlay& a, const PackedPlay& b) { return cardsOf(a) > cardsOf(b); });
+    return moves.size();
+}
+
+int EndgameSearch::solve(const DealState& deal, std::size_t depth) {
+    if (deal.winner() >= 0) {
+        return deal.winner() == landlordSeat ? 1 : 0;
+    }
+    Entry& entry = slotOf(deal);
+    const std::uint32_t key = tableKey(deal);
+    const std::array<PackedCounts, seatCount> hands{deal.hand(0), deal.hand(1), deal.hand(2)};
+    if (entry.landlordWins >= 0 && entry.table == key && entry.hands == hands) {
+        return entry.landlordWins;
+    }
+    if (--nodesLeft < 0) {
+        return -1;
+    }
+    // The side to move wins when one of its plays wins; a play that empties
+    // the hand is the first one tried, since it takes every card.
+    const int moverWins = deal.toMove() == landlordSeat ? 1 : 0;
+    int value = 1 - moverWins;
+    // Deeper searches may add depths, moving the lists: each play is read
+    // afresh.
+    const std::size_t count = tried(deal, depth);
+    for (std::size_t i = 0; i < count && value != moverWins; ++i) {
+        DealState next = deal;
+        next.apply(movesAt[depth][i]);
+        const int outcome = solve(next, depth + 1);
+        if (outcome < 0) {
+            return -1;
+        }
+        value = outcome == moverWins ? moverWins : value;
+    }
+    // The entry may have been taken by a position met deeper down.
+    Entry& settled = slotOf(deal);
+    settled = Entry{hands, key, static_cast<std::int8_t>(value)};
+    return value;
+}
