@@ -6,7 +6,7 @@
 # floor's own work, and the script fails when that ratio is above 2.0 on
 # either deal.
 # Then the search: instructions per playout and per decision of the strong
-# strategy in a short arena match, and per generation of the legal moves of
+# strategy in a short arena match, per decision of the expert strategy, and per generation of the legal moves of
 # the hardest 20-card hands found, against their budgets; and the greedy
 # choice, table-based and packed.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
@@ -44,6 +44,7 @@ done
 # counted inside the playout function alone, and per strong decision.
 playout_limit=3000
 decision_limit=4000000
+expert_limit=20000000
 arena=(--deals 3 --landlord strong --threads 1)
 search() {
   local function=$1 log report
@@ -56,6 +57,9 @@ search() {
 }
 read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)')
 read -r decision_ir _ < <(search 'strongChoice*')
+arena=(--deals 3 --landlord expert --farmers expert --threads 1)
+read -r expert_ir expert_decisions _ < <(search 'strongChoice*')
+arena=(--deals 3 --landlord strong --threads 1)
 printf '\nclimb-arena %s\n' "${arena[*]}"
 awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions" \
   -v pl="$playout_limit" -v dl="$decision_limit" 'BEGIN {
@@ -63,10 +67,17 @@ awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions"
     printf "  %d strong decisions, %.0f Ir each (at most %d)\n", d, dir / d, dl
     exit (ir > pl * n || dir > dl * d) ? 1 : 0
   }' || status=1
+printf 'climb-arena --deals 3 --landlord expert --farmers expert --threads 1\n'
+awk -v ir="$expert_ir" -v d="$expert_decisions" -v limit="$expert_limit" 'BEGIN {
+    printf "  %d expert decisions, %.0f Ir each (at most %d)\n", d, ir / d, limit
+    exit (ir > limit * d) ? 1 : 0
+  }' || status=1
 
 # The legal moves: the 20-card hands with the most plays that a search finds,
 # and a few made by hand, each generated ten times (so that the one-time
-# binding of the first call is spread), counted inside the generator alone.
+# binding of the first call is spread), counted inside the generator alone:
+# the function that returns a new list, around the one that fills a list
+# (collection toggles at each, so only the outer one is named).
 legal_limit=30000
 repeat=10
 mapfile -t hands < <("$build/bench/climb_legal_moves" | sort -rn | uniq | head -6 | cut -f2)
@@ -77,7 +88,8 @@ worst=0
 for hand in "${hands[@]}"; do
   log=$(mktemp)
   plays=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
-    --toggle-collect='packedLegalMoves*' "$build/bench/climb_legal_moves" --repeat "$repeat" "$hand" | cut -d' ' -f1)
+    --toggle-collect='packedLegalMoves(unsigned long, bool, PackedPlay const&)' \
+    "$build/bench/climb_legal_moves" --repeat "$repeat" "$hand" | cut -d' ' -f1)
   ir=$(( $(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log") / repeat ))
   rm -f "$log"
   printf '  %6d Ir  %4d plays  %s\n' "$ir" "$plays" "$hand"
