@@ -120,14 +120,16 @@ TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
 
 TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
     const SeatView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
-    const StrongSettings settings{7, 400};
-    SearchStats stats;
-    const RankCounts first = strongChoice(view, settings, &stats);
-    EXPECT_GT(stats.candidates, 3);
-    EXPECT_GT(stats.playouts, 300);
-    EXPECT_LE(stats.playouts, 400);
-    EXPECT_EQ(strongChoice(view, settings), first);
-    EXPECT_EQ(classifyCounts(first).beats(classifyCounts(view.lastPlay)) || cardCount(first) == 0, true);
+    for (const PlayoutModel& model : {PlayoutModel{}, expertModel}) {
+        const StrongSettings settings{7, 400, model};
+        SearchStats stats;
+        const RankCounts first = strongChoice(view, settings, &stats);
+        EXPECT_GT(stats.candidates, 3);
+        EXPECT_GT(stats.playouts, 300);
+        EXPECT_LE(stats.playouts, 400);
+        EXPECT_EQ(strongChoice(view, settings), first);
+        EXPECT_EQ(classifyCounts(first).beats(classifyCounts(view.lastPlay)) || cardCount(first) == 0, true);
+    }
 }
 
 TEST(StrongPlayer, NeverPlaysOutMoreDealsThanItsBudget) {
