@@ -33,9 +33,19 @@ int cardsOf(const PackedPlay& play) { return play.type == PatternType::None ? -1
 
 }  // namespace
 
-EndgameSearch::EndgameSearch(int tableBits) : entries(std::size_t{1} << static_cast<unsigned>(tableBits)) {}
+EndgameSearch::EndgameSearch(int tableBits) : entries(std::size_t{1} << static_cast<unsigned>(tableBits)) {
+    generated.reserve(mostPlaysOfAHand);
+}
 
 int EndgameSearch::landlordWins(const DealState& deal, int nodes) {
+    // Each turn plays a card or passes, and no more than two pass in a row:
+    // the lists of every depth the search can reach are made before it
+    // starts, so that it allocates nothing once a position as large has been
+    // searched.
+    const auto cards = static_cast<std::size_t>(total(deal.hand(0) + deal.hand(1) + deal.hand(2)));
+    while (movesAt.size() < 3 * cards + 1) {
+        movesAt.emplace_back().reserve(mostTriedPlays);
+    }
     nodesLeft = nodes;
     return solve(deal, 0);
 }
@@ -48,8 +58,8 @@ EndgameSearch::Entry& EndgameSearch::slotOf(const DealState& deal) {
 // deciding rank and length, the one with the lightest extras; those that take
 // most cards first, the pass last.
 std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
-    if (movesAt.size() <= depth) {
-        movesAt.resize(depth + 1);
+    while (movesAt.size() <= depth) {  // not reached: the depths were made beforehand
+        movesAt.emplace_back().reserve(mostTriedPlays);
     }
     std::vector<PackedPlay>& moves = movesAt[depth];
     moves.clear();
@@ -64,8 +74,16 @@ std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
             *same = play;
         }
     }
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const PackedPlay& a, const PackedPlay& b) { return cardsOf(a) > cardsOf(b); });
+    // An insertion sort: stable, and without the buffer a library's stable
+    // sort asks for.
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const PackedPlay play = moves[i];
+        std::size_t j = i;
+        for (; j > 0 && cardsOf(moves[j - 1]) < cardsOf(play); --j) {
+            moves[j] = moves[j - 1];
+        }
+        moves[j] = play;
+    }
     return moves.size();
 }
 
@@ -86,8 +104,7 @@ int EndgameSearch::solve(const DealState& deal, std::size_t depth) {
     // the hand is the first one tried, since it takes every card.
     const int moverWins = deal.toMove() == landlordSeat ? 1 : 0;
     int value = 1 - moverWins;
-    // Deeper searches may add depths, moving the lists: each play is read
-    // afresh.
+    // A list is read by index, as a deeper search may add depths.
     const std::size_t count = tried(deal, depth);
     for (std::size_t i = 0; i < count && value != moverWins; ++i) {
         DealState next = deal;

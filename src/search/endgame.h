@@ -32,6 +32,12 @@ private:
     Entry& slotOf(const DealState& deal);
     std::size_t tried(const DealState& deal, std::size_t depth);
 
+    // Room made beforehand: the most plays found for any hand of twenty
+    // cards is 556, and the plays tried from a position of the last cards
+    // are a few dozen.
+    static constexpr std::size_t mostPlaysOfAHand = 1024;
+    static constexpr std::size_t mostTriedPlays = 64;
+
     std::vector<Entry> entries;
     // The plays tried at each depth, kept so that a search allocates nothing
     // once it has been as deep before.

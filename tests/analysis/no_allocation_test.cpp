@@ -84,3 +84,21 @@ TEST(StrongSearch, NeedsTheSameMemoryAtAnyBudget) {
     EXPECT_EQ(bytesOfDecision(6000), small);
     EXPECT_LT(small, std::size_t{64} << 10U);
 }
+
+TEST(StrongSearch, AnExpertDecisionNeedsTheSameMemoryAtAnyBudget) {
+    // The landlord leads at the start of a deal: every playout ends in the
+    // exact search of its last cards.
+    SeatView view;
+    view.hand = countsOf(cardsOf("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2 8 10 10"));
+    view.seat = 0;
+    view.held = {20, 17, 17};
+    view.unseen = countsOf(cardsOf("3 3 4 4 4 5 5 6 6 6 7 7 7 8 8 8 9 10 10 J J J Q Q K K K A A A 2 2 joker JOKER"));
+    const auto bytesOfDecision = [&view](int playouts) {
+        const std::size_t before = allocatedBytes;
+        SearchStats stats;
+        strongChoice(view, StrongSettings{5, playouts, expertModel}, &stats);
+        EXPECT_GT(stats.playouts, playouts / 2);
+        return allocatedBytes - before;
+    };
+    EXPECT_EQ(bytesOfDecision(300), bytesOfDecision(3000));
+}
