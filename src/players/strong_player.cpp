@@ -4,7 +4,10 @@
 
 #include "search/packed_play.h"
 
-void PlayRecord::add(int seat, const std::vector<Card>& group) {
+void PlayRecord::add(int seat, const std::vector<Card>& group, int tableSeat) {
+    if (tableSeat >= 0 && tableSeat != seat && seat != landlordSeat && tableSeat != landlordSeat) {
+        ++(group.empty() ? partnerPasses : partnerBeats);
+    }
     for (const Card& card : group) {
         const int rank = rankOf(card.face);
         if (rank >= 0) {
@@ -28,6 +31,8 @@ SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
     view.lastSeat = player.getLastSeat();
     view.lastPlay = countsOf(player.getLastPlay());
     view.turn = turn;
+    view.partnerPasses = record.partnerPasses;
+    view.partnerBeats = record.partnerBeats;
     return view;
 }
 
@@ -35,7 +40,7 @@ StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings s
     : KavPlayer(std::move(name), out), settings(settings), asLandlord(asLandlord), asFarmer(asFarmer) {}
 
 void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
-    record.add(seat, group);
+    record.add(seat, group, getLastSeat());
     KavPlayer::observePlay(seat, std::move(group));
 }
 

@@ -12,8 +12,12 @@
 struct PlayRecord {
     RankCounts played{};
     std::array<int, seatCount> playedBySeat{};
+    int partnerPasses = 0;
+    int partnerBeats = 0;
 
-    void add(int seat, const std::vector<Card>& group);
+    // The seat's play, made over the play of `tableSeat` (-1 or the seat
+    // itself when it led).
+    void add(int seat, const std::vector<Card>& group, int tableSeat = -1);
 };
 
 SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn);

@@ -17,6 +17,10 @@ struct SeatView {
     int lastSeat = -1;                  // who made the play on the table; -1 for none
     RankCounts lastPlay{};
     int turn = 0;  // decisions this player has made in the deal
+    // How often the farmers were seen to let each other's plays stand, and
+    // to beat them, when the record was kept.
+    int partnerPasses = 0;
+    int partnerBeats = 0;
 };
 
 // One deal as a value: the three hands, who is to move, the play on the

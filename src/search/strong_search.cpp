@@ -115,7 +115,7 @@ bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay
     }
     const bool passes = play.type == PatternType::None;
     const DealState next(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
-    const bool mixed = model.mixedFor(view.seat);
+    const bool mixed = model.mixedFor(view);
     const int winner = endgame != nullptr ? modelPlayout(next, deal, model, *endgame)
                        : mixed            ? stylePlayout(next, deal.styles)
                                           : greedyPlayout(next);
@@ -162,6 +162,17 @@ std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vect
 
 }  // namespace
 
+bool PlayoutModel::mixedFor(const SeatView& view) const {
+    switch (styles) {
+        case PlayoutStyles::Mixed:
+            return true;
+        case PlayoutStyles::ByRole:
+            return view.seat != landlordSeat || (view.partnerBeats == 0 && view.partnerPasses >= farmersSeenAsPartners);
+        default:
+            return false;
+    }
+}
+
 std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy) {
     std::map<std::tuple<int, int, int>, PackedPlay> lowest;
     for (const PackedPlay& move : moves) {
@@ -206,7 +217,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
     }
     std::vector<Tally> tallies(candidates.size());
     const std::unique_ptr<EndgameSearch> endgame = endgameFor(settings.model);
-    const bool mixed = settings.model.mixedFor(view.seat);
+    const bool mixed = settings.model.mixedFor(view);
     const int rounds = roundsFor(candidates.size());
     int playouts = 0;
     for (int round = 0; round < rounds && alive.size() > 1; ++round) {
@@ -251,7 +262,7 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
     }
     std::vector<int> wins(plays.size(), 0);
     const std::unique_ptr<EndgameSearch> endgame = endgameFor(model);
-    const bool mixed = model.mixedFor(view.seat);
+    const bool mixed = model.mixedFor(view);
     for (int k = 0; k < playouts; ++k) {
         const SampledDeal deal = sampler.next(mixed);
         for (std::size_t i = 0; i < moves.size(); ++i) {

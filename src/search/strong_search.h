@@ -12,8 +12,11 @@
 enum class PlayoutStyles {
     Greedy,  // every seat greedily
     Mixed,   // each seat in a style drawn for the playout: greedy, partner, cautious
-    ByRole,  // greedily when the chooser is the landlord, mixed when a farmer
+    ByRole,  // mixed when the chooser is a farmer; as the landlord, greedily
+             // until the farmers are seen to play as partners
 };
+
+inline constexpr int farmersSeenAsPartners = 2;
 
 // How the playouts judge a candidate.
 struct PlayoutModel {
@@ -24,10 +27,11 @@ struct PlayoutModel {
     int endgameCards = 0;
     int endgameNodes = 0;
 
-    // Whether the chooser at the seat draws a style for each seat.
-    bool mixedFor(int seat) const {
-        return styles == PlayoutStyles::Mixed || (styles == PlayoutStyles::ByRole && seat != landlordSeat);
-    }
+    // Whether the chooser draws a style for each seat: always when mixed;
+    // by role, as a farmer, and as the landlord once it has seen the farmers
+    // let each other's plays stand `farmersSeenAsPartners` times and never
+    // beat each other, as the greedy farmers of its playouts would.
+    bool mixedFor(const SeatView& view) const;
 };
 
 // How hard the strong strategy thinks, and the deal it plays (its random
@@ -43,8 +47,8 @@ struct StrongSettings {
     PlayoutModel model{};
 };
 
-// The playouts of the expert strategy: greedy as the landlord, mixed as a
-// farmer, each ending in an exact search once ten cards or fewer are left.
+// The playouts of the expert strategy: by role, each ending in an exact
+// search once ten cards or fewer are left.
 inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000};
 
 // Statistics of one decision, for the arena.

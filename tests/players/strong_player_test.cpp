@@ -186,3 +186,45 @@ TEST(StrongPlayer, InItsGreedyRolesChoosesExactlyAsKavPlayer) {
         ASSERT_EQ(textOf(strong.getHand()), textOf(greedy.getHand()));
     }
 }
+
+TEST(StrongPlayer, RecordsHowTheFarmersAnswerEachOther) {
+    PlayRecord record;
+    record.add(0, cardsOf("3"), -1);   // the landlord leads
+    record.add(1, cardsOf("5"), 0);    // a farmer beats the landlord: not counted
+    record.add(2, {}, 1);              // the other farmer lets it stand
+    record.add(0, cardsOf("9"), 1);    // the landlord beats it
+    record.add(1, {}, 0);              // a farmer passes on the landlord: not counted
+    record.add(2, cardsOf("K"), 0);    // beats the landlord
+    record.add(0, {}, 2);              // the landlord passes: not counted
+    record.add(1, cardsOf("A"), 2);    // beats its partner
+    record.add(2, cardsOf("4 4"), 2);  // leads after a round it won: not counted
+    EXPECT_EQ(record.partnerPasses, 1);
+    EXPECT_EQ(record.partnerBeats, 1);
+}
+
+TEST(StrongPlayer, TheExpertLandlordMixesStylesOnlyAgainstFarmersSeenAsPartners) {
+    struct Case {
+        PlayoutStyles styles;
+        int seat;
+        int partnerPasses;
+        int partnerBeats;
+        bool mixed;
+    };
+    const std::vector<Case> cases{
+        {PlayoutStyles::Greedy, 1, 0, 0, false},
+        {PlayoutStyles::Mixed, 0, 0, 0, true},
+        {PlayoutStyles::ByRole, 1, 0, 5, true},   // a farmer always mixes
+        {PlayoutStyles::ByRole, 0, 0, 0, false},  // nothing seen yet
+        {PlayoutStyles::ByRole, 0, farmersSeenAsPartners - 1, 0, false},
+        {PlayoutStyles::ByRole, 0, farmersSeenAsPartners, 0, true},
+        {PlayoutStyles::ByRole, 0, 9, 1, false},  // they beat each other once: greedy
+    };
+    for (const Case& c : cases) {
+        SeatView view;
+        view.seat = c.seat;
+        view.partnerPasses = c.partnerPasses;
+        view.partnerBeats = c.partnerBeats;
+        EXPECT_EQ(PlayoutModel{c.styles}.mixedFor(view), c.mixed)
+            << "seat " << c.seat << ", " << c.partnerPasses << " passes, " << c.partnerBeats << " beats";
+    }
+}
