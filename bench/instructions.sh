@@ -52,7 +52,7 @@ search() {
   report=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
     --toggle-collect="$function" "$build/climb-arena" "${arena[@]}")
   printf '%s %s\n' "$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log")" \
-    "$(sed -n 's/^playouts: \([0-9]*\),.*/\1/p; s/^strong decisions: \([0-9]*\),.*/\1/p' <<< "$report" | tr '\n' ' ')"
+    "$(sed -n 's/^playouts: \([0-9]*\),.*/\1/p; s/^search decisions: \([0-9]*\),.*/\1/p' <<< "$report" | tr '\n' ' ')"
   rm -f "$log"
 }
 read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)')

@@ -233,10 +233,10 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     out << line;
     std::vector<double>& times = result.moveMilliseconds;
     if (times.empty()) {
-        out << "no strong decisions\n";
+        out << "no search decisions\n";
     } else {
         std::sort(times.begin(), times.end());
-        std::snprintf(line, sizeof line, "strong decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(),
+        std::snprintf(line, sizeof line, "search decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(),
                       times[times.size() / 2], times.back());
         out << line;
         std::snprintf(line, sizeof line, "playouts: %lld, %.0f per second\n", result.playouts,

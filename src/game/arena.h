@@ -66,7 +66,7 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
 // bar `width` cells wide; counts of any size the options allow.
 std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40);
 
-// What the strong decisions of one thread's deals took.
+// What the searching decisions of one thread's deals took.
 struct DecisionLog {
     std::vector<double> milliseconds;
     long long playouts = 0;

@@ -39,7 +39,7 @@ TEST(Arena, GreedyAgainstGreedyIsTheGamesOwnDeal) {
     const ProgramRun run = arena({"--deals", "2000"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(landlordWins(run.out), 858) << run.out;
-    EXPECT_NE(run.out.find("no strong decisions"), std::string::npos);
+    EXPECT_NE(run.out.find("no search decisions"), std::string::npos);
 }
 
 TEST(Arena, TheStrongSideBeatsTheGreedyOneClearly) {
@@ -50,7 +50,7 @@ TEST(Arena, TheStrongSideBeatsTheGreedyOneClearly) {
     const ProgramRun farmers = arena({"--deals", "200", "--farmers=strong", "--think=100"});
     EXPECT_EQ(farmers.status, 0) << farmers.err;
     EXPECT_LE(landlordWins(farmers.out), 60) << farmers.out;  // farmers 70 %
-    EXPECT_NE(farmers.out.find("strong decisions: "), std::string::npos);
+    EXPECT_NE(farmers.out.find("search decisions: "), std::string::npos);
 }
 
 TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
@@ -162,7 +162,7 @@ TEST(Arena, AFullPipeIsWaitedFor) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(report.rfind("20 deals (1 to 20)", 0), 0U) << report;
-    EXPECT_NE(report.find("no strong decisions\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("no search decisions\n"), std::string::npos) << report;
 }
 
 #ifndef CLIMB_SHADOW_MEMORY
