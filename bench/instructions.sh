@@ -44,7 +44,7 @@ done
 # counted inside the playout function alone, and per strong decision.
 playout_limit=3000
 decision_limit=4000000
-expert_limit=20000000
+expert_limit=15000000
 arena=(--deals 3 --landlord strong --threads 1)
 search() {
   local function=$1 log report
