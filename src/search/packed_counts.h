@@ -109,7 +109,7 @@ constexpr int total(PackedCounts c) {
 // The cards of the hand's bombs and of its rocket.
 constexpr PackedCounts bombCards(PackedCounts hand) {
     const PackedCounts rocket = (atLeastOne(hand) & jokers) == jokers ? jokers : 0;
-    return (exactlyFour(hand) & plainRanks) * 0xFU + rocket;
+    return (exactlyFour(hand) & plainRanks) * 4U + rocket;
 }
 
 // The counts with their ranks in the other order, "3" in the highest four

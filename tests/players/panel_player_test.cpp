@@ -52,6 +52,8 @@ TEST(PanelPlayer, EachStyleChoosesAsItsDescriptionSays) {
         {Strategy::Cautious, viewOf("3 3 3 3 5", 1, 0, "2", {3, 0, 17}), ""},
         {Strategy::Cautious, viewOf("3 3 3 3 5", 1, 0, "2", {2, 0, 17}), "3 3 3 3"},
         {Strategy::Cautious, viewOf("3 3 3 3", 0, -1, "", {0, 17, 17}), "3 3 3 3"},
+        // Following, with nothing but the bomb left: the bomb, whoever is close to the end.
+        {Strategy::Cautious, viewOf("3 3 3 3", 1, 0, "2", {15, 0, 17}), "3 3 3 3"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(choice(c.style, c.view), c.play)

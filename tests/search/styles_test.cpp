@@ -1,0 +1,59 @@
+#include "search/styles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/notation.h"
+
+namespace {
+
+// A shuffled deck dealt as the game deals it: 20 cards to the landlord,
+// 17 to each farmer.
+std::array<PackedCounts, seatCount> randomDeal(std::mt19937& engine) {
+    std::vector<int> deck;
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
+        for (int k = 0; k < (rank >= lowJokerRank ? 1 : copiesOfPlainFace); ++k) {
+            deck.push_back(rank);
+        }
+    }
+    std::shuffle(deck.begin(), deck.end(), engine);
+    std::array<PackedCounts, seatCount> hands{};
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+        const std::size_t seat = i < landlordHandSize ? 0 : 1 + (i - landlordHandSize) % 2;
+        hands[seat] += packed::one(deck[i]);
+    }
+    return hands;
+}
+
+}  // namespace
+
+TEST(Styles, BombCardsAreTheCardsOfTheBombsAndTheRocket) {
+    const auto cards = [](const std::string& text) { return packed::packedOf(countsOf(cardsOf(text))); };
+    EXPECT_EQ(packed::bombCards(cards("3 3 3 3 5 9 9 9 9 K joker JOKER")), cards("3 3 3 3 9 9 9 9 joker JOKER"));
+    EXPECT_EQ(packed::bombCards(cards("2 2 2 2 A A A joker")), cards("2 2 2 2"));
+    EXPECT_EQ(packed::bombCards(cards("4 4 4 5 5 JOKER")), 0U);
+}
+
+TEST(Styles, EveryStylePlaysOnlyHeldCardsAndEndsTheDeal) {
+    std::mt19937 engine(99);
+    for (int n = 0; n < 300; ++n) {
+        const std::array<PackedCounts, seatCount> hands = randomDeal(engine);
+        for (int style = 0; style < styleCount; ++style) {
+            DealState deal(hands);
+            for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
+                const PackedPlay move = styleMove(static_cast<Style>(style), deal);
+                if (move.type == PatternType::None) {
+                    ASSERT_FALSE(deal.leading()) << "style " << style << " passed on a lead";
+                } else {
+                    // What the rules make of the play is the table's business:
+                    // the greedy strategy may play a group they read as none.
+                    ASSERT_TRUE(deal.holds(move.cards)) << "style " << style << " plays cards it does not hold";
+                }
+                deal.apply(move);
+            }
+            EXPECT_GE(deal.winner(), 0) << "style " << style << " never ended deal " << n;
+        }
+    }
+}
