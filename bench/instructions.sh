@@ -6,8 +6,8 @@
 # floor's own work, and the script fails when that ratio is above 2.0 on
 # either deal.
 # Then the search: instructions per playout and per decision of the strong
-# strategy in a short arena match, per decision of the expert strategy, and per generation of the legal moves of
-# the hardest 20-card hands found, against their budgets; and the greedy
+# strategy in a short arena match, per decision of the expert strategy, and
+# per generation of the legal moves of the hardest 20-card hands found, against their budgets; and the greedy
 # choice, table-based and packed.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
@@ -46,20 +46,22 @@ playout_limit=3000
 decision_limit=4000000
 expert_limit=15000000
 arena=(--deals 3 --landlord strong --threads 1)
+expert_arena=(--deals 3 --landlord expert --farmers expert --threads 1)
+# search FUNCTION ARENA-OPTION...: the instructions inside the function, then
+# the playouts and the searching decisions the match reports.
 search() {
   local function=$1 log report
+  shift
   log=$(mktemp)
   report=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
-    --toggle-collect="$function" "$build/climb-arena" "${arena[@]}")
+    --toggle-collect="$function" "$build/climb-arena" "$@")
   printf '%s %s\n' "$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log")" \
     "$(sed -n 's/^playouts: \([0-9]*\),.*/\1/p; s/^search decisions: \([0-9]*\),.*/\1/p' <<< "$report" | tr '\n' ' ')"
   rm -f "$log"
 }
-read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)')
-read -r decision_ir _ < <(search 'strongChoice*')
-arena=(--deals 3 --landlord expert --farmers expert --threads 1)
-read -r expert_ir expert_decisions _ < <(search 'strongChoice*')
-arena=(--deals 3 --landlord strong --threads 1)
+read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)' "${arena[@]}")
+read -r decision_ir _ < <(search 'strongChoice*' "${arena[@]}")
+read -r expert_ir expert_decisions _ < <(search 'strongChoice*' "${expert_arena[@]}")
 printf '\nclimb-arena %s\n' "${arena[*]}"
 awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions" \
   -v pl="$playout_limit" -v dl="$decision_limit" 'BEGIN {
@@ -67,7 +69,7 @@ awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions"
     printf "  %d strong decisions, %.0f Ir each (at most %d)\n", d, dir / d, dl
     exit (ir > pl * n || dir > dl * d) ? 1 : 0
   }' || status=1
-printf 'climb-arena --deals 3 --landlord expert --farmers expert --threads 1\n'
+printf 'climb-arena %s\n' "${expert_arena[*]}"
 awk -v ir="$expert_ir" -v d="$expert_decisions" -v limit="$expert_limit" 'BEGIN {
     printf "  %d expert decisions, %.0f Ir each (at most %d)\n", d, ir / d, limit
     exit (ir > limit * d) ? 1 : 0

@@ -84,29 +84,28 @@ private:
     std::vector<int> unseen;
 };
 
-// The evaluator: whether the chooser's side wins when it makes `play` in
-// the sampled deal and every seat plays its style from there.
-
-// Plays the deal out as the model says, each seat in its drawn style (all
-// greedy unless mixed), until few enough cards are left for the exact search to tell the
-// end, when it can within its nodes.
+// Plays the deal out in the seats' drawn styles (all greedy unless mixed),
+// except that once few enough cards are left the exact search tells the end,
+// when it can within its nodes.
 int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel& model, EndgameSearch& endgame) {
-    bool searched = false;
-    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0; ++turn) {
-        if (!searched && total(deal.hand(0) + deal.hand(1) + deal.hand(2)) <= model.endgameCards) {
-            searched = true;
-            const int landlordWins = endgame.landlordWins(deal, model.endgameNodes);
-            if (landlordWins >= 0) {
-                return landlordWins == 1 ? landlordSeat : nextSeatAfter(landlordSeat);
-            }
-        }
+    const auto cardsLeft = [&deal] { return total(deal.hand(0) + deal.hand(1) + deal.hand(2)); };
+    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0 && cardsLeft() > model.endgameCards; ++turn) {
         deal.apply(styleMove(sampled.styles[static_cast<std::size_t>(deal.toMove())], deal));
     }
-    return deal.winner();
+    if (deal.winner() < 0) {
+        const int landlordWins = endgame.landlordWins(deal, model.endgameNodes);
+        if (landlordWins >= 0) {
+            return landlordWins == 1 ? landlordSeat : nextSeatAfter(landlordSeat);
+        }
+    }
+    return stylePlayout(deal, sampled.styles);
 }
 
+// The evaluator: whether the chooser's side wins when it makes `play` in
+// the sampled deal and every seat plays its style from there (`mixed`: the
+// drawn styles, else greedily), the exact search ending it if there is one.
 bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay& play, const PackedPlay& onTable,
-                 const PlayoutModel& model, EndgameSearch* endgame) {
+                 bool mixed, const PlayoutModel& model, EndgameSearch* endgame) {
     std::array<PackedCounts, seatCount> hands = deal.hands;
     PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
     own -= play.cards;
@@ -115,7 +114,6 @@ bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay
     }
     const bool passes = play.type == PatternType::None;
     const DealState next(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
-    const bool mixed = model.mixedFor(view);
     const int winner = endgame != nullptr ? modelPlayout(next, deal, model, *endgame)
                        : mixed            ? stylePlayout(next, deal.styles)
                                           : greedyPlayout(next);
@@ -230,7 +228,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
             const SampledDeal deal = sampler.next(mixed);
             for (const std::size_t c : alive) {
                 tallies[c].wins +=
-                    playoutWins(deal, view, candidates[c], onTable, settings.model, endgame.get()) ? 1 : 0;
+                    playoutWins(deal, view, candidates[c], onTable, mixed, settings.model, endgame.get()) ? 1 : 0;
                 ++tallies[c].plays;
                 ++playouts;
             }
@@ -266,7 +264,7 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
     for (int k = 0; k < playouts; ++k) {
         const SampledDeal deal = sampler.next(mixed);
         for (std::size_t i = 0; i < moves.size(); ++i) {
-            wins[i] += playoutWins(deal, view, moves[i], onTable, model, endgame.get()) ? 1 : 0;
+            wins[i] += playoutWins(deal, view, moves[i], onTable, mixed, model, endgame.get()) ? 1 : 0;
         }
     }
     for (std::size_t i = 0; i < plays.size(); ++i) {
