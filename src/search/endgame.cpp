@@ -62,18 +62,8 @@ std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
         movesAt.emplace_back().reserve(mostTriedPlays);
     }
     std::vector<PackedPlay>& moves = movesAt[depth];
-    moves.clear();
     packedLegalMoves(deal.hand(deal.toMove()), deal.leading(), deal.onTable(), generated);
-    for (const PackedPlay& play : generated) {
-        const auto same = std::find_if(moves.begin(), moves.end(), [&play](const PackedPlay& other) {
-            return other.type == play.type && other.mainRank == play.mainRank && other.length == play.length;
-        });
-        if (same == moves.end()) {
-            moves.push_back(play);
-        } else if (lighterExtras(play.cards, same->cards)) {
-            *same = play;
-        }
-    }
+    keepLightestOfEachShape(generated, moves);
     // An insertion sort: stable, and without the buffer a library's stable
     // sort asks for.
     for (std::size_t i = 1; i < moves.size(); ++i) {

@@ -276,6 +276,19 @@ bool lighterExtras(PackedCounts cards, PackedCounts other) {
     return a != b ? a < b : lowestRankFirst(cards) < lowestRankFirst(other);
 }
 
+void keepLightestOfEachShape(const std::vector<PackedPlay>& plays, std::vector<PackedPlay>& kept) {
+    kept.clear();
+    for (const PackedPlay& play : plays) {
+        const auto same =
+            std::find_if(kept.begin(), kept.end(), [&play](const PackedPlay& other) { return sameShape(play, other); });
+        if (same == kept.end()) {
+            kept.push_back(play);
+        } else if (lighterExtras(play.cards, same->cards)) {
+            *same = play;
+        }
+    }
+}
+
 std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable) {
     std::vector<PackedPlay> plays;
     plays.reserve(leading ? 1024 : 64);

@@ -22,3 +22,13 @@ constexpr bool playBeats(const PackedPlay& play, const PackedPlay& other) {
 // first has the lighter extra cards: the lower sum of ranks, then the fewer
 // low cards.
 bool lighterExtras(PackedCounts cards, PackedCounts other);
+
+// Of the plays, the one with the lightest extras of each kind, deciding rank
+// and length, written over `kept` in the order their shapes first come: no
+// allocation once it has room.
+void keepLightestOfEachShape(const std::vector<PackedPlay>& plays, std::vector<PackedPlay>& kept);
+
+// Whether the two plays are of one kind, deciding rank and length.
+constexpr bool sameShape(const PackedPlay& play, const PackedPlay& other) {
+    return play.type == other.type && play.mainRank == other.mainRank && play.length == other.length;
+}

@@ -1,13 +1,13 @@
 #include "search/strong_search.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <random>
 #include <tuple>
 #include <utility>
 
 #include "search/endgame.h"
+#include "search/information_set_tree.h"
 #include "search/packed_moves.h"
 #include "search/styles.h"
 
@@ -101,29 +101,53 @@ int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel&
     return stylePlayout(deal, sampled.styles);
 }
 
-// The evaluator: whether the chooser's side wins when it makes `play` in
-// the sampled deal and every seat plays its style from there (`mixed`: the
-// drawn styles, else greedily), the exact search ending it if there is one.
-bool playoutWins(const SampledDeal& deal, const SeatView& view, const PackedPlay& play, const PackedPlay& onTable,
-                 bool mixed, const PlayoutModel& model, EndgameSearch* endgame) {
-    std::array<PackedCounts, seatCount> hands = deal.hands;
-    PackedCounts& own = hands[static_cast<std::size_t>(view.seat)];
-    own -= play.cards;
-    if (own == 0) {
-        return true;
-    }
-    const bool passes = play.type == PatternType::None;
-    const DealState next(hands, nextSeatAfter(view.seat), passes ? view.lastSeat : view.seat, passes ? onTable : play);
-    const int winner = endgame != nullptr ? modelPlayout(next, deal, model, *endgame)
-                       : mixed            ? stylePlayout(next, deal.styles)
-                                          : greedyPlayout(next);
-    return winner >= 0 && sameSide(view.seat, winner);
-}
+// The evaluator: whether the chooser's side wins when it makes a play in a
+// sampled deal and every seat plays as the model says from there. With a
+// tree, the walk down the tree picks the plays that follow first.
+class Evaluator {
+public:
+    // `walks`: the most plays the evaluator is asked to judge.
+    Evaluator(const SeatView& view, const PackedPlay& onTable, const PlayoutModel& model, int walks)
+        : view(view),
+          onTable(onTable),
+          model(model),
+          mixed(model.mixedFor(view)),
+          endgame(model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr),
+          tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr) {}
 
-// The exact search the model asks for, if any.
-std::unique_ptr<EndgameSearch> endgameFor(const PlayoutModel& model) {
-    return model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr;
-}
+    // Whether the playouts draw a style for each seat.
+    bool mixedStyles() const { return mixed; }
+
+    bool wins(const SampledDeal& sampled, const PackedPlay& play) {
+        DealState deal(sampled.hands, view.seat, view.lastSeat, onTable);
+        int winner = -1;
+        if (tree != nullptr) {
+            tree->descend(deal, play);
+            winner = deal.winner() >= 0 ? deal.winner() : playFrom(deal, sampled);
+            tree->record(winner);
+        } else {
+            deal.apply(play);
+            winner = deal.winner() >= 0 ? deal.winner() : playFrom(deal, sampled);
+        }
+        return winner >= 0 && sameSide(view.seat, winner);
+    }
+
+private:
+    // In the drawn styles when mixed, else greedily, the exact search ending
+    // the deal if there is one.
+    int playFrom(const DealState& deal, const SampledDeal& sampled) {
+        return endgame != nullptr ? modelPlayout(deal, sampled, model, *endgame)
+               : mixed            ? stylePlayout(deal, sampled.styles)
+                                  : greedyPlayout(deal);
+    }
+
+    const SeatView& view;
+    PackedPlay onTable;
+    PlayoutModel model;
+    bool mixed;
+    std::unique_ptr<EndgameSearch> endgame;
+    std::unique_ptr<InformationSetTree> tree;
+};
 
 struct Tally {
     int wins = 0;
@@ -158,6 +182,7 @@ std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vect
     return best;
 }
 
+
 }  // namespace
 
 bool PlayoutModel::mixedFor(const SeatView& view) const {
@@ -171,26 +196,39 @@ bool PlayoutModel::mixedFor(const SeatView& view) const {
     }
 }
 
-std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy) {
-    std::map<std::tuple<int, int, int>, PackedPlay> lowest;
-    for (const PackedPlay& move : moves) {
-        const auto key = std::make_tuple(static_cast<int>(move.type), int{move.mainRank}, int{move.length});
-        const auto found = lowest.find(key);
-        if (found == lowest.end() || lighterExtras(move.cards, found->second.cards)) {
-            lowest[key] = move;
+void searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy, std::vector<PackedPlay>& lightest,
+                      std::vector<PackedPlay>& candidates) {
+    keepLightestOfEachShape(moves, lightest);
+    // By kind, then deciding rank, then length: an insertion sort, for the
+    // shapes are few and it asks for no buffer.
+    const auto before = [](const PackedPlay& a, const PackedPlay& b) {
+        return std::make_tuple(a.type, a.mainRank, a.length) < std::make_tuple(b.type, b.mainRank, b.length);
+    };
+    for (std::size_t i = 1; i < lightest.size(); ++i) {
+        const PackedPlay play = lightest[i];
+        std::size_t j = i;
+        for (; j > 0 && before(play, lightest[j - 1]); --j) {
+            lightest[j] = lightest[j - 1];
         }
+        lightest[j] = play;
     }
-    std::vector<PackedPlay> candidates;
+    candidates.clear();
     for (const PackedPlay& move : moves) {
         if (move.cards == greedy) {
             candidates.push_back(move);
         }
     }
-    for (const auto& entry : lowest) {
-        if (entry.second.cards != greedy) {
-            candidates.push_back(entry.second);
+    for (const PackedPlay& play : lightest) {
+        if (play.cards != greedy) {
+            candidates.push_back(play);
         }
     }
+}
+
+std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy) {
+    std::vector<PackedPlay> lightest;
+    std::vector<PackedPlay> candidates;
+    searchCandidates(moves, greedy, lightest, candidates);
     return candidates;
 }
 
@@ -214,8 +252,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
         alive[i] = i;
     }
     std::vector<Tally> tallies(candidates.size());
-    const std::unique_ptr<EndgameSearch> endgame = endgameFor(settings.model);
-    const bool mixed = settings.model.mixedFor(view);
+    Evaluator evaluator(view, onTable, settings.model, settings.playouts);
     const int rounds = roundsFor(candidates.size());
     int playouts = 0;
     for (int round = 0; round < rounds && alive.size() > 1; ++round) {
@@ -225,10 +262,9 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
             break;
         }
         for (int k = 0; k < each; ++k) {
-            const SampledDeal deal = sampler.next(mixed);
+            const SampledDeal deal = sampler.next(evaluator.mixedStyles());
             for (const std::size_t c : alive) {
-                tallies[c].wins +=
-                    playoutWins(deal, view, candidates[c], onTable, mixed, settings.model, endgame.get()) ? 1 : 0;
+                tallies[c].wins += evaluator.wins(deal, candidates[c]) ? 1 : 0;
                 ++tallies[c].plays;
                 ++playouts;
             }
@@ -259,12 +295,11 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
         moves.push_back(packedClassify(packedOf(play)));
     }
     std::vector<int> wins(plays.size(), 0);
-    const std::unique_ptr<EndgameSearch> endgame = endgameFor(model);
-    const bool mixed = model.mixedFor(view);
+    Evaluator evaluator(view, onTable, model, playouts * static_cast<int>(moves.size()));
     for (int k = 0; k < playouts; ++k) {
-        const SampledDeal deal = sampler.next(mixed);
+        const SampledDeal deal = sampler.next(evaluator.mixedStyles());
         for (std::size_t i = 0; i < moves.size(); ++i) {
-            wins[i] += playoutWins(deal, view, moves[i], onTable, mixed, model, endgame.get()) ? 1 : 0;
+            wins[i] += evaluator.wins(deal, moves[i]) ? 1 : 0;
         }
     }
     for (std::size_t i = 0; i < plays.size(); ++i) {

@@ -26,6 +26,10 @@ struct PlayoutModel {
     // never), unless that takes more than `endgameNodes` positions.
     int endgameCards = 0;
     int endgameNodes = 0;
+    // Whether the search grows a tree of the plays that follow the decision
+    // (InformationSetTree) instead of judging each candidate by its own
+    // playouts alone.
+    bool growsTree = false;
 
     // Whether the chooser draws a style for each seat: always when mixed;
     // by role, as a farmer, and as the landlord once it has seen the farmers
@@ -49,7 +53,7 @@ struct StrongSettings {
 
 // The playouts of the expert strategy: by role, each ending in an exact
 // search once ten cards or fewer are left.
-inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000};
+inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000, true};
 
 // Statistics of one decision, for the arena.
 struct SearchStats {
@@ -84,6 +88,10 @@ std::vector<double> winChances(const SeatView& view, const std::vector<RankCount
 // rank and length, the one with the lowest extra cards; `greedy` first, so
 // that it wins ties.
 std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy);
+// The same, written over `candidates` with `lightest` to work in: no
+// allocation once both have room.
+void searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy, std::vector<PackedPlay>& lightest,
+                      std::vector<PackedPlay>& candidates);
 
 // Plays out a deal from the given hands with the greedy strategy for all
 // three seats: `toMove` is to play, `lastSeat` made the play `onTable` (-1

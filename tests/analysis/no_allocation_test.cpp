@@ -85,7 +85,7 @@ TEST(StrongSearch, NeedsTheSameMemoryAtAnyBudget) {
     EXPECT_LT(small, std::size_t{64} << 10U);
 }
 
-TEST(StrongSearch, AnExpertDecisionNeedsTheSameMemoryAtAnyBudget) {
+TEST(StrongSearch, AnExpertDecisionAllocatesOnlyAsItsTreeGrows) {
     // The landlord leads at the start of a deal: every playout ends in the
     // exact search of its last cards.
     SeatView view;
@@ -93,12 +93,24 @@ TEST(StrongSearch, AnExpertDecisionNeedsTheSameMemoryAtAnyBudget) {
     view.seat = 0;
     view.held = {20, 17, 17};
     view.unseen = countsOf(cardsOf("3 3 4 4 4 5 5 6 6 6 7 7 7 8 8 8 9 10 10 J J J Q Q K K K A A A 2 2 joker JOKER"));
-    const auto bytesOfDecision = [&view](int playouts) {
-        const std::size_t before = allocatedBytes;
+    struct Use {
+        long allocations;
+        std::size_t bytes;
+    };
+    const auto useOfDecision = [&view](int playouts) {
+        const long allocationsBefore = allocations;
+        const std::size_t bytesBefore = allocatedBytes;
         SearchStats stats;
         strongChoice(view, StrongSettings{5, playouts, expertModel}, &stats);
         EXPECT_GT(stats.playouts, playouts / 2);
-        return allocatedBytes - before;
+        return Use{allocations - allocationsBefore, allocatedBytes - bytesBefore};
     };
-    EXPECT_EQ(bytesOfDecision(300), bytesOfDecision(3000));
+    // Thirty times the playouts: the tree's lists double a few more times,
+    // and each playout adds at most one node and its candidates.
+    constexpr int few = 1000;
+    constexpr int many = 30000;
+    const Use small = useOfDecision(few);
+    const Use large = useOfDecision(many);
+    EXPECT_LE(large.allocations - small.allocations, 16);
+    EXPECT_LT(large.bytes, small.bytes + std::size_t{many} * 128U);
 }

@@ -1,0 +1,144 @@
+#include "search/information_set_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "search/strong_search.h"
+#include "search/styles.h"
+
+namespace {
+
+// Room made beforehand: the most plays found for any hand of twenty cards
+// is 556, and a walk is as long as a deal, a few dozen turns.
+constexpr std::size_t mostPlaysOfAHand = 1024;
+constexpr std::size_t longestWalk = 128;
+
+}  // namespace
+
+InformationSetTree::InformationSetTree(int chooser, int budget) : chooser(chooser) {
+    nodes.reserve(static_cast<std::size_t>(std::min(budget, mostNodes - 1)) + 1);
+    nodes.emplace_back();
+    path.reserve(longestWalk);
+    here.reserve(mostPlaysOfAHand);
+    generated.reserve(mostPlaysOfAHand);
+    lightest.reserve(mostPlaysOfAHand);
+}
+
+void InformationSetTree::descend(DealState& deal, const PackedPlay& first) {
+    path.clear();
+    path.push_back(0);
+    int node = childMaking(0, first.cards);
+    bool added = node < 0;
+    if (added) {
+        if (full()) {
+            deal.apply(first);  // counted on the root alone
+            return;
+        }
+        node = addChild(0, first, chooser);
+    }
+    deal.apply(first);
+    path.push_back(node);
+    while (!added && deal.winner() < 0) {
+        std::tie(node, added) = choose(node, deal);
+        if (node < 0) {
+            return;  // the tree is full, and its edge is reached
+        }
+        deal.apply(nodes[static_cast<std::size_t>(node)].play);
+        path.push_back(node);
+    }
+}
+
+void InformationSetTree::record(int winner) {
+    for (const int at : path) {
+        Node& node = nodes[static_cast<std::size_t>(at)];
+        ++node.visits;
+        node.wins += node.seat >= 0 && winner >= 0 && sameSide(node.seat, winner) ? 1 : 0;
+    }
+}
+
+int InformationSetTree::childMaking(int node, PackedCounts cards) const {
+    for (int c = nodes[static_cast<std::size_t>(node)].firstChild; c >= 0;
+         c = nodes[static_cast<std::size_t>(c)].nextSibling) {
+        if (nodes[static_cast<std::size_t>(c)].play.cards == cards) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+int InformationSetTree::addChild(int node, const PackedPlay& play, int seat) {
+    Node child;
+    child.play = play;
+    child.seat = seat;
+    child.available = 1;
+    child.nextSibling = nodes[static_cast<std::size_t>(node)].firstChild;
+    const int at = static_cast<int>(nodes.size());
+    nodes.push_back(child);
+    nodes[static_cast<std::size_t>(node)].firstChild = at;
+    return at;
+}
+
+void InformationSetTree::listPlays(int node, const DealState& deal) {
+    here.clear();
+    if (deal.toMove() == chooser) {
+        // The chooser's hand and the table follow from the plays that lead
+        // here, so its candidates are the same in every sampled deal.
+        Node& at = nodes[static_cast<std::size_t>(node)];
+        if (at.playsBegin < 0) {
+            packedLegalMoves(deal.hand(chooser), deal.leading(), deal.onTable(), generated);
+            searchCandidates(generated, greedyMove(deal).cards, lightest, here);
+            at.playsBegin = static_cast<int>(chooserPlays.size());
+            at.playsCount = static_cast<int>(here.size());
+            chooserPlays.insert(chooserPlays.end(), here.begin(), here.end());
+            return;
+        }
+        const auto begin = chooserPlays.begin() + at.playsBegin;
+        here.assign(begin, begin + at.playsCount);
+        return;
+    }
+    const auto add = [this](const PackedPlay& play) {
+        for (const PackedPlay& listed : here) {
+            if (listed.cards == play.cards) {
+                return;
+            }
+        }
+        here.push_back(play);
+    };
+    for (int style = 0; style < styleCount; ++style) {
+        add(styleMove(static_cast<Style>(style), deal));
+    }
+    if (!deal.leading()) {
+        add(PackedPlay{});
+        return;
+    }
+    // The lowest of each of the plainest kinds, found as when beating
+    // nothing of that kind; a bomb found instead is no such lead.
+    for (const PatternType kind : {PatternType::Single, PatternType::Pair, PatternType::Triple}) {
+        const PackedPlay play = packedGreedyChoice(deal.hand(deal.toMove()), false, kind, belowEveryRank, 1);
+        if (play.type == kind) {
+            add(play);
+        }
+    }
+}
+
+std::pair<int, bool> InformationSetTree::choose(int node, const DealState& deal) {
+    listPlays(node, deal);
+    int best = -1;
+    double bestBound = -1.0;
+    for (const PackedPlay& play : here) {
+        const int child = childMaking(node, play.cards);
+        if (child < 0) {
+            return full() ? std::make_pair(-1, true) : std::make_pair(addChild(node, play, deal.toMove()), true);
+        }
+        Node& c = nodes[static_cast<std::size_t>(child)];
+        ++c.available;
+        const double bound = static_cast<double>(c.wins) / c.visits +
+                             exploration * std::sqrt(std::log(static_cast<double>(c.available)) / c.visits);
+        if (bound > bestBound) {
+            bestBound = bound;
+            best = child;
+        }
+    }
+    return {best, false};
+}
