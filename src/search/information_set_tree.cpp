@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include "search/strong_search.h"
@@ -13,6 +15,29 @@ namespace {
 // is 556, and a walk is as long as a deal, a few dozen turns.
 constexpr std::size_t mostPlaysOfAHand = 1024;
 constexpr std::size_t longestWalk = 128;
+
+// The natural logarithm of a count of at least one, to five digits or so:
+// the exponent of its double and a short series in its mantissa. A
+// confidence bound needs no more, and so the search does without the maths
+// library, which every run of the game would otherwise load.
+double logOfCount(int count) {
+    constexpr int mantissaBits = 52;
+    constexpr std::uint64_t mantissaMask = (std::uint64_t{1} << mantissaBits) - 1;
+    constexpr int exponentBias = 1023;
+    constexpr double ln2 = 0.6931471805599453;
+    const double value = count;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = static_cast<int>(bits >> mantissaBits) - exponentBias;  // the sign bit is clear
+    const std::uint64_t mantissaBitsOfOne = (bits & mantissaMask) | (std::uint64_t{exponentBias} << mantissaBits);
+    double mantissa = 0.0;  // from 1 to 2
+    std::memcpy(&mantissa, &mantissaBitsOfOne, sizeof mantissa);
+    // ln m = 2 artanh t with t = (m - 1) / (m + 1), below a third.
+    const double t = (mantissa - 1.0) / (mantissa + 1.0);
+    const double t2 = t * t;
+    const double series = t * (1.0 + t2 * (1.0 / 3.0 + t2 * (1.0 / 5.0 + t2 * (1.0 / 7.0 + t2 / 9.0))));
+    return exponent * ln2 + 2.0 * series;
+}
 
 }  // namespace
 
@@ -134,7 +159,7 @@ std::pair<int, bool> InformationSetTree::choose(int node, const DealState& deal)
         Node& c = nodes[static_cast<std::size_t>(child)];
         ++c.available;
         const double bound = static_cast<double>(c.wins) / c.visits +
-                             exploration * std::sqrt(std::log(static_cast<double>(c.available)) / c.visits);
+                             exploration * std::sqrt(logOfCount(c.available) / c.visits);
         if (bound > bestBound) {
             bestBound = bound;
             best = child;
