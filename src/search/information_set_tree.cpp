@@ -158,8 +158,8 @@ std::pair<int, bool> InformationSetTree::choose(int node, const DealState& deal)
         }
         Node& c = nodes[static_cast<std::size_t>(child)];
         ++c.available;
-        const double bound = static_cast<double>(c.wins) / c.visits +
-                             exploration * std::sqrt(logOfCount(c.available) / c.visits);
+        const double bound =
+            static_cast<double>(c.wins) / c.visits + exploration * std::sqrt(logOfCount(c.available) / c.visits);
         if (bound > bestBound) {
             bestBound = bound;
             best = child;

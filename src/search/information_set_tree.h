@@ -34,11 +34,11 @@ public:
 
 private:
     struct Node {
-        PackedPlay play{};   // the play that led here
-        int seat = -1;       // the seat that made it
-        int visits = 0;      // walks through the node
-        int wins = 0;        // of those, won by the seat's side
-        int available = 0;   // walks that could have made the play here
+        PackedPlay play{};  // the play that led here
+        int seat = -1;      // the seat that made it
+        int visits = 0;     // walks through the node
+        int wins = 0;       // of those, won by the seat's side
+        int available = 0;  // walks that could have made the play here
         int firstChild = -1;
         int nextSibling = -1;
         int playsBegin = -1;  // the chooser's candidates here, once listed
@@ -54,7 +54,7 @@ private:
     std::pair<int, bool> choose(int node, const DealState& deal);
 
     int chooser;
-    std::vector<Node> nodes;  // the root first
+    std::vector<Node> nodes;               // the root first
     std::vector<PackedPlay> chooserPlays;  // the candidates of every chooser's node
     std::vector<int> path;
     // Working lists, kept so that a walk allocates nothing once they have room.

@@ -182,7 +182,6 @@ std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vect
     return best;
 }
 
-
 }  // namespace
 
 bool PlayoutModel::mixedFor(const SeatView& view) const {
