@@ -39,8 +39,8 @@ struct Options {
     bool review = false;
     // How Alice and Bob play.
     Strategy opponents = Strategy::Greedy;
-    // Playouts per decision of the strong strategy.
-    int think = StrongSettings::defaultPlayouts;
+    // Playouts per decision of the strong strategy (the arena's expert).
+    int think = StrongSettings::expertDefaultPlayouts;
 };
 
 // Exit statuses of the program.

@@ -52,7 +52,9 @@ constexpr PlayoutModel playoutModelOf(Strategy strategy) {
 
 // The playouts of one decision when nobody says how many.
 constexpr int defaultPlayoutsOf(Strategy strategy) {
-    return strategy == Strategy::Mixed ? StrongSettings::mixedDefaultPlayouts : StrongSettings::defaultPlayouts;
+    return strategy == Strategy::Mixed    ? StrongSettings::mixedDefaultPlayouts
+           : strategy == Strategy::Expert ? StrongSettings::expertDefaultPlayouts
+                                          : StrongSettings::defaultPlayouts;
 }
 
 // A strategy as the arena's options name it: a built-in one, or

@@ -45,6 +45,9 @@ struct StrongSettings {
     // With the styles mixed (the arena's "mixed"): a median decision of a
     // few milliseconds.
     static constexpr int mixedDefaultPlayouts = 6000;
+    // The expert search's tree gains from more playouts: a median decision
+    // of a few milliseconds too.
+    static constexpr int expertDefaultPlayouts = 4800;
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
