@@ -120,14 +120,14 @@ public:
 
     bool wins(const SampledDeal& sampled, const PackedPlay& play) {
         DealState deal(sampled.hands, view.seat, view.lastSeat, onTable);
-        int winner = -1;
         if (tree != nullptr) {
             tree->descend(deal, play);
-            winner = deal.winner() >= 0 ? deal.winner() : playFrom(deal, sampled);
-            tree->record(winner);
         } else {
             deal.apply(play);
-            winner = deal.winner() >= 0 ? deal.winner() : playFrom(deal, sampled);
+        }
+        const int winner = deal.winner() >= 0 ? deal.winner() : playFrom(deal, sampled);
+        if (tree != nullptr) {
+            tree->record(winner);
         }
         return winner >= 0 && sameSide(view.seat, winner);
     }

@@ -71,7 +71,8 @@ struct SearchStats {
 //               with how many each holds, the same way for the same seed
 //   evaluator   plays each candidate out from each sampled deal, the seats
 //               playing as the model says (all greedy unless told
-//               otherwise), and tells whether the chooser's side won
+//               otherwise; with a tree, its walk first), and tells whether
+//               the chooser's side won
 //   schedule    successive halving: every candidate still in the running
 //               meets the same deals in a round, the better half goes on
 //   final pick  the best rate of those left, the earlier on a tie
