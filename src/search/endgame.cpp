@@ -64,16 +64,7 @@ std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
     std::vector<PackedPlay>& moves = movesAt[depth];
     packedLegalMoves(deal.hand(deal.toMove()), deal.leading(), deal.onTable(), generated);
     keepLightestOfEachShape(generated, moves);
-    // An insertion sort: stable, and without the buffer a library's stable
-    // sort asks for.
-    for (std::size_t i = 1; i < moves.size(); ++i) {
-        const PackedPlay play = moves[i];
-        std::size_t j = i;
-        for (; j > 0 && cardsOf(moves[j - 1]) < cardsOf(play); --j) {
-            moves[j] = moves[j - 1];
-        }
-        moves[j] = play;
-    }
+    sortPlaysStably(moves, [](const PackedPlay& a, const PackedPlay& b) { return cardsOf(a) > cardsOf(b); });
     return moves.size();
 }
 

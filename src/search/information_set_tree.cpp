@@ -55,14 +55,13 @@ void InformationSetTree::descend(DealState& deal, const PackedPlay& first) {
     path.push_back(0);
     int node = childMaking(0, first.cards);
     bool added = node < 0;
-    if (added) {
-        if (full()) {
-            deal.apply(first);  // counted on the root alone
-            return;
-        }
+    if (added && !full()) {
         node = addChild(0, first, chooser);
     }
     deal.apply(first);
+    if (node < 0) {
+        return;  // the tree is full: counted on the root alone
+    }
     path.push_back(node);
     while (!added && deal.winner() < 0) {
         std::tie(node, added) = choose(node, deal);

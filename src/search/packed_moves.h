@@ -28,6 +28,21 @@ bool lighterExtras(PackedCounts cards, PackedCounts other);
 // allocation once it has room.
 void keepLightestOfEachShape(const std::vector<PackedPlay>& plays, std::vector<PackedPlay>& kept);
 
+// Sorts the plays stably, those `before` others first: an insertion sort,
+// for the lists sorted are short, and it asks for none of the buffer a
+// library's stable sort does.
+template <typename Before>
+void sortPlaysStably(std::vector<PackedPlay>& plays, Before before) {
+    for (std::size_t i = 1; i < plays.size(); ++i) {
+        const PackedPlay play = plays[i];
+        std::size_t j = i;
+        for (; j > 0 && before(play, plays[j - 1]); --j) {
+            plays[j] = plays[j - 1];
+        }
+        plays[j] = play;
+    }
+}
+
 // Whether the two plays are of one kind, deciding rank and length.
 constexpr bool sameShape(const PackedPlay& play, const PackedPlay& other) {
     return play.type == other.type && play.mainRank == other.mainRank && play.length == other.length;

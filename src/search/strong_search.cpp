@@ -198,19 +198,10 @@ bool PlayoutModel::mixedFor(const SeatView& view) const {
 void searchCandidates(const std::vector<PackedPlay>& moves, PackedCounts greedy, std::vector<PackedPlay>& lightest,
                       std::vector<PackedPlay>& candidates) {
     keepLightestOfEachShape(moves, lightest);
-    // By kind, then deciding rank, then length: an insertion sort, for the
-    // shapes are few and it asks for no buffer.
-    const auto before = [](const PackedPlay& a, const PackedPlay& b) {
+    // By kind, then deciding rank, then length.
+    sortPlaysStably(lightest, [](const PackedPlay& a, const PackedPlay& b) {
         return std::make_tuple(a.type, a.mainRank, a.length) < std::make_tuple(b.type, b.mainRank, b.length);
-    };
-    for (std::size_t i = 1; i < lightest.size(); ++i) {
-        const PackedPlay play = lightest[i];
-        std::size_t j = i;
-        for (; j > 0 && before(play, lightest[j - 1]); --j) {
-            lightest[j] = lightest[j - 1];
-        }
-        lightest[j] = play;
-    }
+    });
     candidates.clear();
     for (const PackedPlay& move : moves) {
         if (move.cards == greedy) {
