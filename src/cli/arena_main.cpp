@@ -24,7 +24,7 @@ constexpr int mostDeals = 100000000;
 constexpr int mostThreads = 64;
 
 static_assert(StrongSettings::defaultPlayouts == 1200 && StrongSettings::mixedDefaultPlayouts == 6000 &&
-                  StrongSettings::expertDefaultPlayouts == 4800,
+                  StrongSettings::expertDefaultPlayouts == 4000,
               "the usage text names the defaults of --think");
 static_assert(mostDeals == 100000000 && mostThink == 1000000 && mostThreads == 64,
               "the usage text names the limits of the counts");
@@ -46,7 +46,7 @@ constexpr const char* usageText =
     "                       cautious, random, strong) in both roles, and the\n"
     "                       panel against itself, and print the table\n"
     "  -t, --think=N        playouts per searching decision (1 to 1000000;\n"
-    "                       default 1200 for strong, 4800 for expert,\n"
+    "                       default 1200 for strong, 4000 for expert,\n"
     "                       6000 for mixed)\n"
     "  -T, --bot-timeout=S  seconds a program may take to answer (1 to 3600;\n"
     "                       default 10); one that is late, ends, or makes a\n"

@@ -14,7 +14,7 @@
 
 namespace {
 
-static_assert(StrongSettings::expertDefaultPlayouts == 4800, "the usage text names the default of --think");
+static_assert(StrongSettings::expertDefaultPlayouts == 4000, "the usage text names the default of --think");
 constexpr const char* usageText =
     "Usage: climb [OPTION]...\n"
     "Play one deal of a three-player climbing card game against Alice and Bob.\n"
@@ -37,7 +37,7 @@ constexpr const char* usageText =
     "                        decisions beside the strong play (standard error)\n"
     "      --opponent=KIND   Alice and Bob play greedy (the default) or strong\n"
     "      --think=N         the most deals the strong strategy plays out per\n"
-    "                        decision (1 to 1000000; default 4800)\n"
+    "                        decision (1 to 1000000; default 4000)\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and licence and exit\n"
     "\n"

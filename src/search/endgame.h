@@ -32,10 +32,8 @@ private:
     Entry& slotOf(const DealState& deal);
     std::size_t tried(const DealState& deal, std::size_t depth);
 
-    // Room made beforehand: the most plays found for any hand of twenty
-    // cards is 556, and the plays tried from a position of the last cards
-    // are a few dozen.
-    static constexpr std::size_t mostPlaysOfAHand = 1024;
+    // Room made beforehand: the plays tried from a position of the last
+    // cards are a few dozen.
     static constexpr std::size_t mostTriedPlays = 64;
 
     std::vector<Entry> entries;

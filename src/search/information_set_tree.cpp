@@ -6,14 +6,13 @@
 #include <cstring>
 #include <tuple>
 
+#include "search/packed_moves.h"
 #include "search/strong_search.h"
 #include "search/styles.h"
 
 namespace {
 
-// Room made beforehand: the most plays found for any hand of twenty cards
-// is 556, and a walk is as long as a deal, a few dozen turns.
-constexpr std::size_t mostPlaysOfAHand = 1024;
+// Room made beforehand: a walk is as long as a deal, a few dozen turns.
 constexpr std::size_t longestWalk = 128;
 
 // The natural logarithm of a count of at least one, to five digits or so:

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "search/packed_play.h"
+
+// Room enough for the plays of any hand: the most found for a hand of twenty
+// cards is 556.
+inline constexpr std::size_t mostPlaysOfAHand = 1024;
 
 // Every play that the rules check would accept from a hand of these counts,
 // once for each distinct multiset of ranks, kickers included, each with what

@@ -9,6 +9,7 @@
 #include "search/endgame.h"
 #include "search/information_set_tree.h"
 #include "search/packed_moves.h"
+#include "search/planner.h"
 #include "search/styles.h"
 
 namespace {
@@ -85,20 +86,29 @@ private:
 };
 
 // Plays the deal out in the seats' drawn styles (all greedy unless mixed),
-// except that once few enough cards are left the exact search tells the end,
-// when it can within its nodes.
-int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel& model, EndgameSearch& endgame) {
-    const auto cardsLeft = [&deal] { return total(deal.hand(0) + deal.hand(1) + deal.hand(2)); };
-    for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0 && cardsLeft() > model.endgameCards; ++turn) {
-        deal.apply(styleMove(sampled.styles[static_cast<std::size_t>(deal.toMove())], deal));
-    }
-    if (deal.winner() < 0) {
-        const int landlordWins = endgame.landlordWins(deal, model.endgameNodes);
-        if (landlordWins >= 0) {
-            return landlordWins == 1 ? landlordSeat : nextSeatAfter(landlordSeat);
+// the chooser as the planner when the model says so, except that once few
+// enough cards are left the exact search tells the end, when there is one
+// and it can within its nodes.
+int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel& model, int chooser,
+                 EndgameSearch* endgame, PlannerRoom* planner) {
+    const auto move = [&](const DealState& now) {
+        const int seat = now.toMove();
+        return model.chooserPlans && seat == chooser ? plannerMove(now, *planner)
+                                                     : styleMove(sampled.styles[static_cast<std::size_t>(seat)], now);
+    };
+    if (endgame != nullptr) {
+        const auto cardsLeft = [&deal] { return total(deal.hand(0) + deal.hand(1) + deal.hand(2)); };
+        for (int turn = 0; turn < mostPlayoutTurns && deal.winner() < 0 && cardsLeft() > model.endgameCards; ++turn) {
+            deal.apply(move(deal));
+        }
+        if (deal.winner() < 0) {
+            const int landlordWins = endgame->landlordWins(deal, model.endgameNodes);
+            if (landlordWins >= 0) {
+                return landlordWins == 1 ? landlordSeat : nextSeatAfter(landlordSeat);
+            }
         }
     }
-    return stylePlayout(deal, sampled.styles);
+    return playOut(deal, move);
 }
 
 // The evaluator: whether the chooser's side wins when it makes a play in a
@@ -113,7 +123,8 @@ public:
           model(model),
           mixed(model.mixedFor(view)),
           endgame(model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr),
-          tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr) {}
+          tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr),
+          planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {}
 
     // Whether the playouts draw a style for each seat.
     bool mixedStyles() const { return mixed; }
@@ -133,12 +144,13 @@ public:
     }
 
 private:
-    // In the drawn styles when mixed, else greedily, the exact search ending
-    // the deal if there is one.
+    // In the drawn styles when mixed, else greedily, the chooser as the
+    // planner and the exact search ending the deal when the model says so.
     int playFrom(const DealState& deal, const SampledDeal& sampled) {
-        return endgame != nullptr ? modelPlayout(deal, sampled, model, *endgame)
-               : mixed            ? stylePlayout(deal, sampled.styles)
-                                  : greedyPlayout(deal);
+        if (endgame != nullptr || model.chooserPlans) {
+            return modelPlayout(deal, sampled, model, view.seat, endgame.get(), planner.get());
+        }
+        return mixed ? stylePlayout(deal, sampled.styles) : greedyPlayout(deal);
     }
 
     const SeatView& view;
@@ -147,6 +159,7 @@ private:
     bool mixed;
     std::unique_ptr<EndgameSearch> endgame;
     std::unique_ptr<InformationSetTree> tree;
+    std::unique_ptr<PlannerRoom> planner;
 };
 
 struct Tally {

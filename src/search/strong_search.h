@@ -30,6 +30,10 @@ struct PlayoutModel {
     // (InformationSetTree) instead of judging each candidate by its own
     // playouts alone.
     bool growsTree = false;
+    // Whether the chooser's own seat plays its playouts as the planner
+    // (plannerMove), the others as the styles say: the chooser judges its
+    // plays by how it will go on, not by how a weaker player would.
+    bool chooserPlans = false;
 
     // Whether the chooser draws a style for each seat: always when mixed;
     // by role, as a farmer, and as the landlord once it has seen the farmers
@@ -47,16 +51,16 @@ struct StrongSettings {
     static constexpr int mixedDefaultPlayouts = 6000;
     // The expert search's tree gains from more playouts: a median decision
     // of a few milliseconds too.
-    static constexpr int expertDefaultPlayouts = 4800;
+    static constexpr int expertDefaultPlayouts = 4000;
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
     PlayoutModel model{};
 };
 
-// The playouts of the expert strategy: by role, each ending in an exact
-// search once ten cards or fewer are left.
-inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000, true};
+// The playouts of the expert strategy: by role, the chooser as the planner,
+// each ending in an exact search once ten cards or fewer are left.
+inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000, true, true};
 
 // Statistics of one decision, for the arena.
 struct SearchStats {

@@ -4,17 +4,6 @@ namespace {
 
 using namespace packed;
 
-// Cards held by the seat of the other side that holds fewest.
-int fewestOfTheOtherSide(const DealState& deal) {
-    int fewest = landlordHandSize;
-    for (int seat = 0; seat < seatCount; ++seat) {
-        if (!sameSide(seat, deal.toMove())) {
-            fewest = std::min(fewest, total(deal.hand(seat)));
-        }
-    }
-    return fewest;
-}
-
 PackedPlay partnerMove(const DealState& deal) {
     const int seat = deal.toMove();
     if (!deal.leading() && sameSide(seat, deal.lastSeat())) {
@@ -54,6 +43,16 @@ PackedPlay cautiousMove(const DealState& deal) {
 }
 
 }  // namespace
+
+int fewestOfTheOtherSide(const DealState& deal) {
+    int fewest = landlordHandSize;
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (!sameSide(seat, deal.toMove())) {
+            fewest = std::min(fewest, total(deal.hand(seat)));
+        }
+    }
+    return fewest;
+}
 
 PackedPlay styleMove(Style style, const DealState& deal) {
     switch (style) {

@@ -24,6 +24,10 @@ PackedPlay styleMove(Style style, const DealState& deal);
 // Whether the two seats play on the same side.
 constexpr bool sameSide(int seat, int other) { return (seat == landlordSeat) == (other == landlordSeat); }
 
+// The cards held by the seat of the other side that holds fewest, seen from
+// the seat to move.
+int fewestOfTheOtherSide(const DealState& deal);
+
 // Plays the deal out, each seat in its own style; returns the seat that
 // empties its hand first, or -1 when none does within the guard on turns.
 int stylePlayout(DealState deal, const std::array<Style, seatCount>& styles);

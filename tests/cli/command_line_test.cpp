@@ -143,7 +143,7 @@ TEST(CommandLine, HintsGoToStandardErrorAndChangeNothingElse) {
     EXPECT_EQ(hinted.err.rfind(firstTurn, 0), 0U) << hinted.err;
     EXPECT_NE(hinted.err.find("new round: you lead\n"
                               "Alice has 4 cards (landlord), Bob has 16 cards; you lead, so you must play\n"
-                              "suggested: K K\n"
+                              "suggested: K\n"
                               "you lead, so you must play\n"),
               std::string::npos)
         << hinted.err;

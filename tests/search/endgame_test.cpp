@@ -6,19 +6,9 @@
 #include <random>
 #include <tuple>
 
-#include "support/notation.h"
+#include "support/positions.h"
 
 namespace {
-
-PackedCounts packedCards(const std::string& text) {
-    return text.empty() ? 0 : packed::packedOf(countsOf(cardsOf(text)));
-}
-
-DealState position(const std::string& landlord, const std::string& first, const std::string& second, int toMove = 0,
-                   int lastSeat = -1, const std::string& onTable = "") {
-    return DealState({packedCards(landlord), packedCards(first), packedCards(second)}, toMove, lastSeat,
-                     lastSeat < 0 ? PackedPlay{} : packedClassify(packedCards(onTable)));
-}
 
 // Whether the landlord wins with perfect play, found by trying every legal
 // play, extra cards and all, each position once.

@@ -1,0 +1,219 @@
+#include "search/planner.h"
+
+#include <algorithm>
+
+#include "search/packed_moves.h"
+#include "search/styles.h"
+
+namespace {
+
+using namespace packed;
+
+// The ranks of a mask, summed into its top four bits by one multiplication
+// (fifteen at most, so no four overflow), for the machine may have no
+// instruction that counts bits.
+int ranksIn(PackedCounts mask) {
+    return static_cast<int>(((mask * everyRank) >> static_cast<unsigned>(shiftOf(highestRank))) & 0xFU);
+}
+
+// The plays saved by runs of the mask's ranks: a run of `shortest` ranks or
+// more is one play instead of one a rank.
+int savedByRuns(PackedCounts mask, int shortest) {
+    int saved = 0;
+    while (mask != 0) {
+        const int low = lowestOf(mask);
+        const int length = runFrom(mask, low);
+        saved += length >= shortest ? length - 1 : 0;
+        mask &= ~ranksFromTo(low, low + length - 1);
+    }
+    return saved;
+}
+
+// The plays of a hand without bombs, the rocket or runs of singles.
+int groupsLeft(PackedCounts hand) {
+    constexpr int shortestPairRun = 3;
+    constexpr int shortestTripleRun = 2;
+    const PackedCounts triples = exactlyThree(hand) & plainRanks;
+    const PackedCounts pairs = exactlyTwo(hand);
+    const int singles = ranksIn(exactlyOne(hand));
+    // Each triple, in a run or not, takes one single or one pair along.
+    const int carried = std::min(ranksIn(triples), singles + ranksIn(pairs));
+    const int triplePlays = ranksIn(triples) - savedByRuns(triples & sequenceRanks, shortestTripleRun);
+    const int pairPlays = ranksIn(pairs) - savedByRuns(pairs & sequenceRanks, shortestPairRun);
+    return triplePlays + pairPlays + singles - carried;
+}
+
+// The fewest plays with at most `depth` runs of singles taken out first, each
+// of the shortest length or as long as it goes.
+int playsWithRuns(PackedCounts hand, int depth) {
+    constexpr int shortestRun = 5;
+    int best = groupsLeft(hand);
+    if (depth == 0) {
+        return best;
+    }
+    const PackedCounts present = atLeastOne(hand) & sequenceRanks;
+    for (PackedCounts starts = runStarts(present, shortestRun); starts != 0; starts &= starts - 1) {
+        const int low = lowestOf(starts);
+        const int longest = runFrom(present, low);
+        best = std::min(best, 1 + playsWithRuns(hand - sequence(low, shortestRun, 1), depth - 1));
+        if (longest > shortestRun) {
+            best = std::min(best, 1 + playsWithRuns(hand - sequence(low, longest, 1), depth - 1));
+        }
+    }
+    return best;
+}
+
+// How much worse a play is than another: the plays it leaves first, then its
+// rank, so that the lowest of equals goes; a bomb or the rocket only when
+// nothing else comes near; a lone low card or pair fed to a hand of one or two
+// only when nothing else does.
+int cost(const PackedPlay& play, PackedCounts hand, int fewest, PlannerRoom& room) {
+    constexpr int perPlayLeft = 64;  // above every rank
+    constexpr int bombCost = 16 * perPlayLeft;
+    constexpr int perRankBelowTheJokers = 16;
+    int cost = room.playsLeft(hand - play.cards) * perPlayLeft + play.mainRank;
+    if (isBombOrRocket(play.type)) {
+        cost += bombCost;
+    }
+    if (play.type == PatternType::Single && fewest == 1) {
+        cost += (highestRank + 3 - play.mainRank) * perRankBelowTheJokers;
+    }
+    if (play.type == PatternType::Pair && fewest == 2) {
+        cost += 4 * perPlayLeft;
+    }
+    return cost;
+}
+
+// With two plays to go, a lead that leaves one and that nothing unseen beats:
+// it keeps the lead for the last play. A pass when there is none.
+PackedPlay unbeatenLead(const DealState& deal, PlannerRoom& room) {
+    const int seat = deal.toMove();
+    const PackedCounts hand = deal.hand(seat);
+    const PackedCounts unseen = deal.hand(nextSeatAfter(seat)) + deal.hand(nextSeatAfter(nextSeatAfter(seat)));
+    for (const PackedPlay& move : room.moves) {
+        if (move.type != PatternType::None && room.playsLeft(hand - move.cards) == 1 &&
+            packedGreedyChoice(unseen, false, move.type, move.mainRank, move.length).type == PatternType::None) {
+            return move;
+        }
+    }
+    return PackedPlay{};
+}
+
+}  // namespace
+
+int playsLeft(PackedCounts hand) {
+    int plays = 0;
+    if ((atLeastOne(hand) & jokers) == jokers) {
+        ++plays;
+        hand -= jokers;
+    }
+    const PackedCounts bombs = exactlyFour(hand) & plainRanks;
+    plays += ranksIn(bombs);
+    hand -= bombs * 4U;
+    constexpr int runsTriedInTurn = 2;
+    return plays + playsWithRuns(hand, runsTriedInTurn);
+}
+
+PlannerRoom::PlannerRoom()
+    : reckoned(std::size_t{1} << slotBits, ~PackedCounts{0}),
+      leads(std::size_t{1} << slotBits, Lead{~PackedCounts{0}, {}}) {
+    moves.reserve(mostPlaysOfAHand);
+}
+
+namespace {
+
+constexpr unsigned countBits = 60;  // below them, the fifteen ranks' counts
+constexpr PackedCounts handBits = (PackedCounts{1} << countBits) - 1;
+
+std::size_t slotOf(PackedCounts key, unsigned slotBits) {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> (64U - slotBits));
+}
+
+// The cheapest play of the room's moves, a pass when there is none.
+PackedPlay cheapest(PackedCounts hand, int fewest, PlannerRoom& room) {
+    PackedPlay best{};
+    int lowestCost = 0;
+    for (const PackedPlay& move : room.moves) {
+        if (move.type == PatternType::None) {
+            continue;
+        }
+        const int c = cost(move, hand, fewest, room);
+        if (best.type == PatternType::None || c < lowestCost) {
+            best = move;
+            lowestCost = c;
+        }
+    }
+    return best;
+}
+
+// The whole hand when one play empties it, else a pass.
+PackedPlay goingOut(PackedCounts hand, const std::vector<PackedPlay>& moves) {
+    for (const PackedPlay& move : moves) {
+        if (move.cards == hand) {
+            return move;
+        }
+    }
+    return PackedPlay{};
+}
+
+PackedPlay plannedLead(const DealState& deal, PlannerRoom& room) {
+    const PackedCounts hand = deal.hand(deal.toMove());
+    const int fewest = fewestOfTheOtherSide(deal);
+    const auto lead = [&] {
+        packedLegalMoves(hand, true, PackedPlay{}, room.moves);
+        const PackedPlay out = goingOut(hand, room.moves);
+        return out.type != PatternType::None ? out : cheapest(hand, fewest, room);
+    };
+    if (room.playsLeft(hand) == 2) {
+        packedLegalMoves(hand, true, PackedPlay{}, room.moves);
+        const PackedPlay out = goingOut(hand, room.moves);
+        const PackedPlay unbeaten = out.type != PatternType::None ? out : unbeatenLead(deal, room);
+        return unbeaten.type != PatternType::None ? unbeaten : cheapest(hand, fewest, room);
+    }
+    // Otherwise the lead follows from the hand and from whether the other
+    // side holds one card, two or more, which the same hands meet again and again.
+    const PackedCounts key = hand | static_cast<PackedCounts>(std::min(fewest, 3)) << countBits;
+    PlannerRoom::Lead& known = room.leads[slotOf(key, PlannerRoom::slotBits)];
+    if (known.key != key) {
+        known = PlannerRoom::Lead{key, lead()};
+    }
+    return known.play;
+}
+
+PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
+    const int seat = deal.toMove();
+    const PackedCounts hand = deal.hand(seat);
+    packedLegalMoves(hand, false, deal.onTable(), room.moves);
+    const PackedPlay out = goingOut(hand, room.moves);
+    if (out.type != PatternType::None || sameSide(seat, deal.lastSeat())) {
+        return out;
+    }
+    const int fewest = fewestOfTheOtherSide(deal);
+    const PackedPlay best = cheapest(hand, fewest, room);
+    if (best.type == PatternType::None) {
+        return best;
+    }
+    constexpr int closeToTheEnd = 4;
+    constexpr int aboutToGoOut = 2;
+    const int after = room.playsLeft(hand - best.cards);
+    const bool ownerClose = total(deal.hand(deal.lastSeat())) <= closeToTheEnd;
+    if (isBombOrRocket(best.type)) {
+        return ownerClose || after <= 1 ? best : PackedPlay{};
+    }
+    return after < room.playsLeft(hand) || ownerClose || fewest <= aboutToGoOut ? best : PackedPlay{};
+}
+
+}  // namespace
+
+int PlannerRoom::playsLeft(PackedCounts hand) {
+    PackedCounts& slot = reckoned[slotOf(hand, slotBits)];
+    if ((slot & handBits) != hand) {
+        // No hand holds more than fifteen plays, one a rank at most.
+        slot = hand | static_cast<PackedCounts>(::playsLeft(hand)) << countBits;
+    }
+    return static_cast<int>(slot >> countBits);
+}
+
+PackedPlay plannerMove(const DealState& deal, PlannerRoom& room) {
+    return deal.leading() ? plannedLead(deal, room) : plannedAnswer(deal, room);
+}
