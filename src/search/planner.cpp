@@ -10,8 +10,8 @@ namespace {
 using namespace packed;
 
 // The ranks of a mask, summed into its top four bits by one multiplication
-// (fifteen at most, so no four overflow), for the machine may have no
-// instruction that counts bits.
+// (fifteen at most, which four bits hold): the machine the programs are built
+// for may have no instruction that counts bits.
 int ranksIn(PackedCounts mask) {
     return static_cast<int>(((mask * everyRank) >> static_cast<unsigned>(shiftOf(highestRank))) & 0xFU);
 }
@@ -70,18 +70,22 @@ int playsWithRuns(PackedCounts hand, int depth) {
 int cost(const PackedPlay& play, PackedCounts hand, int fewest, PlannerRoom& room) {
     constexpr int perPlayLeft = 64;  // above every rank
     constexpr int bombCost = 16 * perPlayLeft;
-    constexpr int perRankBelowTheJokers = 16;
-    int cost = room.playsLeft(hand - play.cards) * perPlayLeft + play.mainRank;
+    // A single fed to a hand of one costs the more the lower it is, the
+    // higher joker too a little.
+    constexpr int aboveTheHigherJoker = highestRank + 3;
+    constexpr int perRankBelow = 16;
+    constexpr int fedPairCost = 4 * perPlayLeft;
+    int value = room.playsLeft(hand - play.cards) * perPlayLeft + play.mainRank;
     if (isBombOrRocket(play.type)) {
-        cost += bombCost;
+        value += bombCost;
     }
     if (play.type == PatternType::Single && fewest == 1) {
-        cost += (highestRank + 3 - play.mainRank) * perRankBelowTheJokers;
+        value += (aboveTheHigherJoker - play.mainRank) * perRankBelow;
     }
     if (play.type == PatternType::Pair && fewest == 2) {
-        cost += 4 * perPlayLeft;
+        value += fedPairCost;
     }
-    return cost;
+    return value;
 }
 
 // With two plays to go, a lead that leaves one and that nothing unseen beats:
@@ -159,25 +163,28 @@ PackedPlay goingOut(PackedCounts hand, const std::vector<PackedPlay>& moves) {
 PackedPlay plannedLead(const DealState& deal, PlannerRoom& room) {
     const PackedCounts hand = deal.hand(deal.toMove());
     const int fewest = fewestOfTheOtherSide(deal);
-    const auto lead = [&] {
-        packedLegalMoves(hand, true, PackedPlay{}, room.moves);
-        const PackedPlay out = goingOut(hand, room.moves);
-        return out.type != PatternType::None ? out : cheapest(hand, fewest, room);
-    };
-    if (room.playsLeft(hand) == 2) {
-        packedLegalMoves(hand, true, PackedPlay{}, room.moves);
-        const PackedPlay out = goingOut(hand, room.moves);
-        const PackedPlay unbeaten = out.type != PatternType::None ? out : unbeatenLead(deal, room);
-        return unbeaten.type != PatternType::None ? unbeaten : cheapest(hand, fewest, room);
-    }
-    // Otherwise the lead follows from the hand and from whether the other
-    // side holds one card, two or more, which the same hands meet again and again.
-    const PackedCounts key = hand | static_cast<PackedCounts>(std::min(fewest, 3)) << countBits;
+    const bool twoToGo = room.playsLeft(hand) == 2;
+    // Short of two plays to go, the lead follows from the hand and from
+    // whether the other side holds one card, two or more, and the same hands
+    // come back playout after playout.
+    constexpr int fewestThatMatters = 3;
+    const PackedCounts key = hand | static_cast<PackedCounts>(std::min(fewest, fewestThatMatters)) << countBits;
     PlannerRoom::Lead& known = room.leads[slotOf(key, PlannerRoom::slotBits)];
-    if (known.key != key) {
-        known = PlannerRoom::Lead{key, lead()};
+    if (!twoToGo && known.key == key) {
+        return known.play;
     }
-    return known.play;
+    packedLegalMoves(hand, true, PackedPlay{}, room.moves);
+    PackedPlay lead = goingOut(hand, room.moves);
+    if (lead.type == PatternType::None && twoToGo) {
+        lead = unbeatenLead(deal, room);
+    }
+    if (lead.type == PatternType::None) {
+        lead = cheapest(hand, fewest, room);
+    }
+    if (!twoToGo) {
+        known = PlannerRoom::Lead{key, lead};
+    }
+    return lead;
 }
 
 PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
