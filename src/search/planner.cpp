@@ -9,13 +9,6 @@ namespace {
 
 using namespace packed;
 
-// The ranks of a mask, summed into its top four bits by one multiplication
-// (fifteen at most, which four bits hold): the machine the programs are built
-// for may have no instruction that counts bits.
-int ranksIn(PackedCounts mask) {
-    return static_cast<int>(((mask * everyRank) >> static_cast<unsigned>(shiftOf(highestRank))) & 0xFU);
-}
-
 // The plays saved by runs of the mask's ranks: a run of `shortest` ranks or
 // more is one play instead of one a rank.
 int savedByRuns(PackedCounts mask, int shortest) {
@@ -35,11 +28,12 @@ int groupsLeft(PackedCounts hand) {
     constexpr int shortestTripleRun = 2;
     const PackedCounts triples = exactlyThree(hand) & plainRanks;
     const PackedCounts pairs = exactlyTwo(hand);
-    const int singles = ranksIn(exactlyOne(hand));
+    // A mask holds one a rank, so its total is its number of ranks.
+    const int singles = total(exactlyOne(hand));
     // Each triple, in a run or not, takes one single or one pair along.
-    const int carried = std::min(ranksIn(triples), singles + ranksIn(pairs));
-    const int triplePlays = ranksIn(triples) - savedByRuns(triples & sequenceRanks, shortestTripleRun);
-    const int pairPlays = ranksIn(pairs) - savedByRuns(pairs & sequenceRanks, shortestPairRun);
+    const int carried = std::min(total(triples), singles + total(pairs));
+    const int triplePlays = total(triples) - savedByRuns(triples & sequenceRanks, shortestTripleRun);
+    const int pairPlays = total(pairs) - savedByRuns(pairs & sequenceRanks, shortestPairRun);
     return triplePlays + pairPlays + singles - carried;
 }
 
@@ -112,7 +106,7 @@ int playsLeft(PackedCounts hand) {
         hand -= jokers;
     }
     const PackedCounts bombs = exactlyFour(hand) & plainRanks;
-    plays += ranksIn(bombs);
+    plays += total(bombs);
     hand -= bombs * 4U;
     constexpr int runsTriedInTurn = 2;
     return plays + playsWithRuns(hand, runsTriedInTurn);
@@ -200,8 +194,6 @@ PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
     if (best.type == PatternType::None) {
         return best;
     }
-    constexpr int closeToTheEnd = 4;
-    constexpr int aboutToGoOut = 2;
     const int after = room.playsLeft(hand - best.cards);
     const bool ownerClose = total(deal.hand(deal.lastSeat())) <= closeToTheEnd;
     if (isBombOrRocket(best.type)) {

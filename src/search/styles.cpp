@@ -11,7 +11,6 @@ PackedPlay partnerMove(const DealState& deal) {
     }
     const PackedPlay greedy = greedyMove(deal);
     // A bomb or the rocket over anything else only against a hand close to its end.
-    constexpr int closeToTheEnd = 4;
     if (!deal.leading() && isBombOrRocket(greedy.type) && !isBombOrRocket(deal.onTable().type) &&
         total(deal.hand(deal.lastSeat())) > closeToTheEnd) {
         return PackedPlay{};
@@ -35,7 +34,6 @@ PackedPlay cautiousMove(const DealState& deal) {
             return play;
         }
     }
-    constexpr int aboutToGoOut = 2;
     if (deal.leading() || kept == hand || fewestOfTheOtherSide(deal) <= aboutToGoOut) {
         return greedyMove(deal);
     }

@@ -18,6 +18,11 @@ enum class Style {
 
 inline constexpr int styleCount = static_cast<int>(Style::Cautious) + 1;
 
+// Cards in a hand close to its end, against which a bomb is worth it, and
+// in one about to go out, which any card that beats is played against.
+inline constexpr int closeToTheEnd = 4;
+inline constexpr int aboutToGoOut = 2;
+
 // The style's play for the seat to move.
 PackedPlay styleMove(Style style, const DealState& deal);
 
