@@ -72,6 +72,10 @@ int outputFailed(const CheckedOutput& screen) {
     return exitUnfinished;
 }
 
+// The wins of so many deals, in percent, worked out one way everywhere: a
+// share that ends in a half prints the same in every line that shows it.
+double percentOf(int wins, int deals) { return deals == 0 ? 0.0 : 100.0 * wins / deals; }
+
 // A share with its 95 % Wilson interval, in percent.
 void printShare(std::ostream& out, const char* side, int wins, int deals) {
     const double z = 1.96;
@@ -80,8 +84,8 @@ void printShare(std::ostream& out, const char* side, int wins, int deals) {
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     char line[128];
-    std::snprintf(line, sizeof line, "%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins, 100 * p,
-                  std::max(0.0, 100 * (centre - half)), std::min(100.0, 100 * (centre + half)));
+    std::snprintf(line, sizeof line, "%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins,
+                  percentOf(wins, deals), std::max(0.0, 100 * (centre - half)), std::min(100.0, 100 * (centre + half)));
     out << line;
 }
 
@@ -288,7 +292,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
     // The panel's styles, strong aside: it is the search the tested strategy
     // is measured against on its own line.
     const auto isStyle = [&everyone](std::size_t at) { return everyone[at].strategy != Strategy::Strong; };
-    const auto share = [&base](int wins) { return 100.0 * wins / base.deals; };
+    const auto share = [&base](int wins) { return percentOf(wins, base.deals); };
     out << "\n" << tested.name() << " as landlord, beside the best panel style as landlord, and as farmers:\n";
     for (std::size_t f = 1; f < everyone.size(); ++f) {
         std::size_t best = 0;
@@ -301,7 +305,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
         std::snprintf(line, sizeof line,
                       "  against %-9s landlord %5.1f %% (best style: %s %5.1f %%, %+5.1f points); farmers %5.1f %%\n",
                       everyone[f].name().c_str(), share(wins[0][f]), everyone[best].name().c_str(),
-                      share(wins[best][f]), share(wins[0][f] - wins[best][f]), 100.0 - share(wins[f][0]));
+                      share(wins[best][f]), share(wins[0][f] - wins[best][f]), share(base.deals - wins[f][0]));
         out << line;
     }
     out.flush();

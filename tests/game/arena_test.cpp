@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <map>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -251,4 +253,27 @@ TEST(Arena, APanelTableNamesEveryMatch) {
     EXPECT_NE(run.out.find("cautious as landlord, beside the best panel style as landlord, and as farmers"),
               std::string::npos)
         << run.out;
+}
+
+TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
+    // random is one of the panel: five strategies, 25 matches. With 80
+    // deals a match every share is a multiple of 1.25 %, and on these deals
+    // the greedy landlord wins 49 against partner farmers, 61.25 %: worked
+    // out two ways, the row and the summary rounded it apart.
+    const ProgramRun run = arena({"--panel", "random", "--deals", "80", "--first", "34", "--think", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> rows;  // "landlord farmers" to the share printed
+    const std::regex row(R"((\w+) +(\w+) +\d+ +([\d.]+) %   \(95 % interval)");
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), row), end; it != end; ++it) {
+        rows[(*it)[1].str() + " " + (*it)[2].str()] = (*it)[3].str();
+    }
+    ASSERT_EQ(rows.size(), 25U) << run.out;
+    const std::regex summary(R"(against (\w+) +landlord +([\d.]+) % \(best style: (\w+) +([\d.]+) %)");
+    int lines = 0;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), summary), end; it != end; ++it, ++lines) {
+        const std::string farmers = (*it)[1].str();
+        EXPECT_EQ((*it)[2].str(), rows["random " + farmers]) << (*it)[0].str();
+        EXPECT_EQ((*it)[4].str(), rows[(*it)[3].str() + " " + farmers]) << (*it)[0].str();
+    }
+    EXPECT_EQ(lines, 4) << run.out;
 }
