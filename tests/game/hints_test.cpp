@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/notation.h"
+#include "support/positions.h"
 
 TEST(Hints, NameEachKindInWords) {
     const std::pair<const char*, const char*> cases[] = {
@@ -95,18 +96,15 @@ struct Position {
     DealState deal;
 
     Position(const std::array<const char*, seatCount>& hands, int toMove, int lastSeat, const char* onTable) {
-        std::array<PackedCounts, seatCount> packedHands{};
         for (int seat = 0; seat < seatCount; ++seat) {
             const auto at = static_cast<std::size_t>(seat);
             players[at].takeCards(cardsOf(hands[at]));
             players[at].setSeat(seat);
-            packedHands[at] = packed::packedOf(countsOf(cardsOf(hands[at])));
             if (lastSeat >= 0) {
                 players[at].observePlay(lastSeat, cardsOf(onTable));
             }
         }
-        deal = DealState(packedHands, toMove, lastSeat,
-                         lastSeat < 0 ? PackedPlay{} : packedClassify(packed::packedOf(countsOf(cardsOf(onTable)))));
+        deal = position(hands[0], hands[1], hands[2], toMove, lastSeat, onTable);
     }
 
     std::array<const KavPlayer*, seatCount> all() const { return {&players[0], &players[1], &players[2]}; }

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/classify_pattern.h"
-#include "support/notation.h"
+#include "support/positions.h"
 
 namespace {
-
-PackedCounts packedCards(const std::string& text) { return packed::packedOf(countsOf(cardsOf(text))); }
 
 PackedPlay playOf(const std::string& text) { return packedClassify(packedCards(text)); }
 

@@ -5,11 +5,9 @@
 #include <random>
 
 #include "search/endgame.h"
-#include "support/notation.h"
+#include "support/positions.h"
 
 namespace {
-
-PackedCounts packedCards(const std::string& text) { return packed::packedOf(countsOf(cardsOf(text))); }
 
 // Whether every hand of `now` is part of the same seat's hand in `start`.
 bool handsOnlyShrank(const DealState& start, const DealState& now) {

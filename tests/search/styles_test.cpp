@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "search/planner.h"
-#include "support/notation.h"
+#include "support/positions.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ std::array<PackedCounts, seatCount> randomDeal(std::mt19937& engine) {
 }  // namespace
 
 TEST(Styles, BombCardsAreTheCardsOfTheBombsAndTheRocket) {
-    const auto cards = [](const std::string& text) { return packed::packedOf(countsOf(cardsOf(text))); };
-    EXPECT_EQ(packed::bombCards(cards("3 3 3 3 5 9 9 9 9 K joker JOKER")), cards("3 3 3 3 9 9 9 9 joker JOKER"));
-    EXPECT_EQ(packed::bombCards(cards("2 2 2 2 A A A joker")), cards("2 2 2 2"));
-    EXPECT_EQ(packed::bombCards(cards("4 4 4 5 5 JOKER")), 0U);
+    EXPECT_EQ(packed::bombCards(packedCards("3 3 3 3 5 9 9 9 9 K joker JOKER")),
+              packedCards("3 3 3 3 9 9 9 9 joker JOKER"));
+    EXPECT_EQ(packed::bombCards(packedCards("2 2 2 2 A A A joker")), packedCards("2 2 2 2"));
+    EXPECT_EQ(packed::bombCards(packedCards("4 4 4 5 5 JOKER")), 0U);
 }
 
 TEST(Styles, EveryStyleAndThePlannerPlayOnlyHeldCardsAndEndTheDeal) {
