@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -89,11 +93,78 @@ void printShare(std::ostream& out, const char* side, int wins, int deals) {
     out << line;
 }
 
-void drawProgress(int done, int deals) {
-    const std::string line = progressLine(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(deals));
-    std::fprintf(stderr, "\r%s", line.c_str());
-    std::fflush(stderr);
+// The signal that asks the run to stop (SIGINT or SIGTERM), once one came.
+std::atomic<int> stopSignal{0};
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM stop the run with a report of the deals finished; a
+// second one ends the program at once, as it would without this.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
+
+// Standard error as the run writes to it: the progress bar on a terminal,
+// redrawn in place, and messages each on a line of their own, the bar's line
+// cleared first.
+class StatusLine {
+public:
+    StatusLine() : bar(isatty(STDERR_FILENO) != 0) {}
+
+    bool drawn() const { return bar; }
+
+    // Starts a bar for `deals` deals, of which `before` are done already.
+    void begin(std::uint64_t deals, std::uint64_t before = 0) {
+        const std::lock_guard<std::mutex> lock(guard);
+        total = deals;
+        base = before;
+        started = std::chrono::steady_clock::now();
+    }
+
+    void draw(std::uint64_t done) {
+        if (!bar) {
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(guard);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const std::string left = timeLeft(done, total - base, seconds);
+        const std::string line = progressLine(base + done, total) + (left.empty() ? "" : ", " + left);
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        std::fflush(stderr);
+        shown = true;
+    }
+
+    void message(const std::string& text) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (shown) {
+            std::fputs("\r\033[K", stderr);
+            shown = false;
+        }
+        std::fprintf(stderr, "climb-arena: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+
+    void end() {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (shown) {
+            std::fputc('\n', stderr);
+            shown = false;
+        }
+    }
+
+private:
+    bool bar;
+    bool shown = false;
+    std::uint64_t total = 0;
+    std::uint64_t base = 0;
+    std::chrono::steady_clock::time_point started;
+    std::mutex guard;
+};
 
 // What the command line asks for, or the status to exit with at once.
 struct ArenaCommand {
@@ -209,7 +280,22 @@ std::string thinking(const ArenaSettings& settings) {
     return text;
 }
 
-void reportForfeit(const std::string& line) { std::cerr << "climb-arena: " << line << std::endl; }
+// The status for a run that stopped early, after its message: 1 when the
+// arena could not go on, 128 + the signal that stopped it; nullopt when the
+// run was whole.
+std::optional<int> stoppedEarly(const ArenaResult& result, int deals, std::ostream& out, StatusLine& status) {
+    if (!result.failure.empty()) {
+        status.message(result.failure);
+        out << "stopped: the arena could not go on; " << result.deals << " of " << deals << " deals played\n";
+        return exitUnfinished;
+    }
+    if (result.stoppedBy != 0) {
+        out << "interrupted by " << (result.stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") << ": " << result.deals
+            << " of " << deals << " deals played\n";
+        return 128 + result.stoppedBy;
+    }
+    return std::nullopt;
+}
 
 // Plays the deals and writes the report to `out`; the first line goes out
 // before any deal is played, so a lost output stops the run at once.
@@ -220,36 +306,41 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     if (!out) {
         return outputFailed(screen);
     }
-    const bool bar = isatty(STDERR_FILENO) != 0;
-    ArenaResult result = runArena(
-        settings, bar ? [&settings](int done) { drawProgress(done, settings.deals); } : std::function<void(int)>{},
-        reportForfeit);
-    if (bar) {
-        std::fputc('\n', stderr);
-    }
+    StatusLine status;
+    status.begin(static_cast<std::uint64_t>(settings.deals));
+    const ArenaResult result = runArena(
+        settings,
+        status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
+                       : std::function<void(int)>{},
+        [&status](const std::string& line) { status.message(line); });
+    status.end();
+    const std::optional<int> early = stoppedEarly(result, settings.deals, out, status);
     printShare(out, "landlord wins", result.landlordWins, result.deals);
     printShare(out, "farmers win", result.deals - result.landlordWins, result.deals);
     if (settings.landlord.strategy == Strategy::External || settings.farmers.strategy == Strategy::External) {
         out << "deals lost by a failing program: " << result.forfeits << "\n";
     }
     char line[128];
-    std::snprintf(line, sizeof line, "%.1f deals per second (%.1f s on %d threads)\n", result.deals / result.seconds,
-                  result.seconds, settings.threads);
+    std::snprintf(line, sizeof line, "%.1f deals per second (%.1f s on %d thread%s)\n",
+                  result.seconds > 0 ? result.deals / result.seconds : 0.0, result.seconds, result.threads,
+                  result.threads == 1 ? "" : "s");
     out << line;
-    std::vector<double>& times = result.moveMilliseconds;
-    if (times.empty()) {
+    const DecisionTimes& times = result.decisions;
+    if (times.count() == 0) {
         out << "no search decisions\n";
     } else {
-        std::sort(times.begin(), times.end());
-        std::snprintf(line, sizeof line, "search decisions: %zu, median %.2f ms, slowest %.2f ms\n", times.size(),
-                      times[times.size() / 2], times.back());
+        std::snprintf(line, sizeof line, "search decisions: %lld, median %.2f ms, slowest %.2f ms\n", times.count(),
+                      times.median(), times.slowest());
         out << line;
         std::snprintf(line, sizeof line, "playouts: %lld, %.0f per second\n", result.playouts,
                       static_cast<double>(result.playouts) / result.seconds);
         out << line;
     }
     out.flush();
-    return out ? exitPlayed : outputFailed(screen);
+    if (!out) {
+        return outputFailed(screen);
+    }
+    return early.value_or(exitPlayed);
 }
 
 // One strategy against the panel: every panel landlord against every panel
@@ -273,12 +364,26 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
     }
     // The landlord's wins, by landlord and farmers, in the order of `everyone`.
     std::vector<std::vector<int>> wins(everyone.size(), std::vector<int>(everyone.size(), 0));
+    StatusLine status;
+    const std::uint64_t matchDeals = static_cast<std::uint64_t>(base.deals);
     for (std::size_t l = 0; l < everyone.size(); ++l) {
         for (std::size_t f = 0; f < everyone.size(); ++f) {
+            const std::uint64_t matchesDone = l * everyone.size() + f;
+            status.begin(matchDeals * everyone.size() * everyone.size(), matchDeals * matchesDone);
             ArenaSettings settings = base;
             settings.landlord = everyone[l];
             settings.farmers = everyone[f];
-            wins[l][f] = runArena(settings, {}, reportForfeit).landlordWins;
+            const ArenaResult result = runArena(
+                settings,
+                status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
+                               : std::function<void(int)>{},
+                [&status](const std::string& line) { status.message(line); });
+            status.end();
+            if (const std::optional<int> early = stoppedEarly(result, base.deals, out, status)) {
+                out.flush();
+                return out ? *early : outputFailed(screen);
+            }
+            wins[l][f] = result.landlordWins;
             char line[160];
             std::snprintf(line, sizeof line, "%-12s %-12s", everyone[l].name().c_str(), everyone[f].name().c_str());
             out << line;
@@ -315,19 +420,28 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
 }  // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardStreams();
     endOnOutOfMemory(programName);
+    // Waiting for a program that has ended needs SIGCHLD as it is by default,
+    // whatever the arena was started with.
+    std::signal(SIGCHLD, SIG_DFL);
+    adoptOrphans();
     // The report goes through std::cout with a buffer that checks every write.
     CheckedOutput screen(STDOUT_FILENO);
     std::streambuf* const standardBuffer = std::cout.rdbuf(&screen);
-    const ArenaCommand command = parseArenaCommandLine(argc, argv, std::cout);
+    ArenaCommand command = parseArenaCommandLine(argc, argv, std::cout);
     int status = 0;
     if (command.exitStatus) {
         std::cout.flush();
         status = std::cout ? *command.exitStatus : outputFailed(screen);
     } else {
+        stopOnSignals();
+        command.settings.stopSignal = &stopSignal;
         status = command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
                                : playArena(command.settings, std::cout, screen);
     }
     std::cout.rdbuf(standardBuffer);
+    // Whatever the programs from outside left running, however they detached.
+    endEveryChild();
     return status;
 }

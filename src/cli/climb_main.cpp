@@ -122,6 +122,7 @@ std::vector<std::string_view> facesOf(const std::vector<Card>& hand) {
 struct DealOutcome {
     std::optional<int> unfinished;  // the exit status when the deal could not be finished
     bool landlordWon = false;
+    bool reviewLost = false;  // its review could not be written
 };
 
 class DealRunner {
@@ -177,20 +178,39 @@ public:
         }
         const std::array<const KavPlayer*, playerCount> players{p1.get(), p2.get(), &p3};
         const bool won = landlordWon(players);
+        // The deal counts as soon as its result is out, before anything
+        // slow after it that Ctrl-C may cut short.
+        score.add(won, players);
+        if (options.deals > 1) {
+            setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
+        }
         if (notes) {
             hints.dealEnded();
         }
-        if (options.review) {
-            for (const std::string& line : review.lines()) {
-                std::cerr << line << '\n';
-            }
-            std::cerr.flush();
-        }
-        score.add(won, players);
-        return {std::nullopt, won};
+        const bool reviewLost = options.review && !writeReview(review);
+        return {std::nullopt, won, reviewLost};
     }
 
 private:
+    // Writes the review to standard error: false, with the reason there if it
+    // can still be written, when it could not be.
+    static bool writeReview(const Review& review) {
+        std::cerr.clear();
+        errno = 0;
+        for (const std::string& line : review.lines()) {
+            std::cerr << line << '\n';
+        }
+        std::cerr.flush();
+        if (std::cerr) {
+            return true;
+        }
+        const int reason = errno;
+        std::cerr.clear();
+        std::cerr << "climb: cannot write the review to standard error"
+                  << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << std::endl;
+        return false;
+    }
+
     const Options& options;
     std::ostream& out;
     const CheckedOutput& screen;
@@ -249,6 +269,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     }
     DealRunner runner(options, out, screen, input, interactive, editor.get());
     Score score;
+    int status = exitPlayed;
     for (int k = 0; k < options.deals; ++k) {
         const std::uint32_t seed = dealNumber(options, k);
         if (k > 0) {
@@ -261,17 +282,20 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
             }
             return *outcome.unfinished;
         }
+        if (outcome.reviewLost) {
+            status = exitUnfinished;  // the deals go on; the run still failed to say what it was asked
+        }
         if (match) {
             std::cerr << score.line(name) << std::endl;
-            setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
         }
     }
-    return exitPlayed;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardStreams();
     endOnOutOfMemory();
     // The dialogue goes through std::cout with its buffer replaced by one that
     // checks every write; the standard one is put back before the exit.

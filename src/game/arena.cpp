@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
@@ -30,7 +32,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         std::vector<Card> cards = StrongPlayer::play();
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        log.milliseconds.push_back(spent.count());
+        log.times.add(spent.count());
         log.playouts += lastSearch().playouts;
         return cards;
     }
@@ -96,7 +98,8 @@ int playoutsOf(Strategy strategy, const ArenaSettings& settings) {
     return defaultPlayoutsOf(strategy);
 }
 
-ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots) {
+ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
+                        const std::function<bool()>& cancelled) {
     std::ostringstream table;
     // Each player takes the strategy of the role its seat gives it.
     const auto makeFor = [&](const std::string& name) {
@@ -110,7 +113,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             if (strategy == Strategy::External) {
                 std::unique_ptr<BotProcess>& bot = bots[static_cast<std::size_t>(seat)];
                 if (!bot) {
-                    bot = std::make_unique<BotProcess>(spec.command);
+                    bot = std::make_unique<BotProcess>(spec.command, cancelled);
                 }
                 return std::make_unique<ExternalPlayer>(name, table, *bot, deal, settings.botPatience);
             }
@@ -131,12 +134,28 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     ArenaDeal outcome;
     const std::array<RolePlayer*, playerCount> players{&alice, &bob, &cy};
     for (const RolePlayer* player : players) {
-        if (player->hasLeft()) {
-            const auto* external = dynamic_cast<const ExternalPlayer*>(player->inner());
-            const StrategySpec& spec = player->getSeat() == landlordSeat ? settings.landlord : settings.farmers;
-            outcome.forfeit = "seat " + std::to_string(player->getSeat()) + " (" + spec.name() + ") " +
-                              (external != nullptr ? external->fault() : std::string("left the deal"));
-            outcome.landlordWon = player->getSeat() != landlordSeat;
+        const auto* external = dynamic_cast<const ExternalPlayer*>(player->inner());
+        const bool landlord = player->getSeat() == landlordSeat;
+        const StrategySpec& spec = landlord ? settings.landlord : settings.farmers;
+        if (external != nullptr) {
+            BotShowing& showing = outcome.bots[landlord ? 0 : 1];
+            showing.played = true;
+            showing.answered = showing.answered || external->answeredATurn();
+            showing.lost = showing.lost || external->faultKind() == BotFault::Program;
+        }
+        if (!player->hasLeft()) {
+            continue;
+        }
+        const BotFault fault = external != nullptr ? external->faultKind() : BotFault::Program;
+        const std::string why = "seat " + std::to_string(player->getSeat()) + " (" + spec.name() + ") " +
+                                (external != nullptr ? external->fault() : std::string("left the deal"));
+        if (fault == BotFault::Interrupted) {
+            outcome.interrupted = true;
+        } else if (fault == BotFault::System) {
+            outcome.failure = why;
+        } else if (outcome.forfeit.empty()) {
+            outcome.forfeit = why;
+            outcome.landlordWon = !landlord;
         }
     }
     if (outcome.forfeit.empty()) {
@@ -150,6 +169,52 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     return outcome;
 }
 
+void DecisionTimes::add(double milliseconds) {
+    const double steps = milliseconds <= smallest ? 0 : std::log(milliseconds / smallest) / std::log(growth);
+    const auto bucket = static_cast<std::size_t>(std::min(steps, static_cast<double>(bucketCount - 1)));
+    ++buckets[bucket];
+    ++decisions;
+    longest = std::max(longest, milliseconds);
+}
+
+void DecisionTimes::merge(const DecisionTimes& other) {
+    for (std::size_t b = 0; b < bucketCount; ++b) {
+        buckets[b] += other.buckets[b];
+    }
+    decisions += other.decisions;
+    longest = std::max(longest, other.longest);
+}
+
+double DecisionTimes::median() const {
+    long long seen = 0;
+    for (std::size_t b = 0; b < bucketCount; ++b) {
+        seen += buckets[b];
+        if (seen > decisions / 2) {
+            // The middle of the bucket on a logarithmic scale, never past the slowest.
+            const double middle = smallest * std::pow(growth, static_cast<double>(b) + 0.5);
+            return std::min(middle, longest);
+        }
+    }
+    return 0;
+}
+
+std::string timeLeft(std::uint64_t done, std::uint64_t deals, double seconds) {
+    if (done == 0 || done >= deals) {
+        return "";
+    }
+    const auto left = static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(deals - done) /
+                                                              static_cast<double>(done)));
+    char text[64];
+    if (left >= 3600) {
+        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu left", static_cast<unsigned long long>(left / 3600),
+                      static_cast<unsigned long long>(left / 60 % 60), static_cast<unsigned long long>(left % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%llu:%02llu left", static_cast<unsigned long long>(left / 60),
+                      static_cast<unsigned long long>(left % 60));
+    }
+    return text;
+}
+
 std::string progressLine(std::uint64_t done, std::uint64_t deals, int width) {
     const auto cells = static_cast<std::uint64_t>(width);
     // done * cells would overflow only past 2^57 deals; the options stop far below.
@@ -158,35 +223,102 @@ std::string progressLine(std::uint64_t done, std::uint64_t deals, int width) {
            std::to_string(deals);
 }
 
-ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress,
-                     const std::function<void(const std::string&)>& forfeit) {
-    ArenaResult result;
-    result.deals = settings.deals;
+namespace {
+
+// What the threads of a run share: the next deal, the counts, and why the
+// run stops early.
+class RunControl {
+public:
+    explicit RunControl(const ArenaSettings& settings) : settings(settings) {}
+
+    bool stopping() const {
+        return failed || (settings.stopSignal != nullptr && settings.stopSignal->load() != 0);
+    }
+
+    void fail(const std::string& why) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (failure.empty()) {
+            failure = why;
+        }
+        failed = true;
+    }
+
+    // Judges what the programs from outside of each role showed in a deal: one
+    // that has lost its first deals without a single answer cannot play at all.
+    void judgeBots(const ArenaDeal& deal) {
+        for (std::size_t role = 0; role < deal.bots.size(); ++role) {
+            const BotShowing& showing = deal.bots[role];
+            if (showing.answered) {
+                everAnswered[role] = true;
+            }
+            if (!showing.lost || showing.answered || everAnswered[role]) {
+                continue;
+            }
+            if (++silentLosses[role] >= silentDealsAllowed && !everAnswered[role]) {
+                const StrategySpec& spec = role == 0 ? settings.landlord : settings.farmers;
+                fail(spec.name() + " answered no turn in its first " + std::to_string(silentDealsAllowed) +
+                     " deals; the last: " + deal.forfeit);
+            }
+        }
+    }
+
+    std::string failureText() const {
+        const std::lock_guard<std::mutex> lock(guard);
+        return failure;
+    }
+
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<int> landlordWins{0};
-    std::mutex joined;
-    const auto start = std::chrono::steady_clock::now();
     std::atomic<int> forfeits{0};
+
+private:
+    const ArenaSettings& settings;
+    std::atomic<bool> failed{false};
+    std::array<std::atomic<bool>, 2> everAnswered{};
+    std::array<std::atomic<int>, 2> silentLosses{};
+    mutable std::mutex guard;
+    std::string failure;
+};
+
+}  // namespace
+
+ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress,
+                     const std::function<void(const std::string&)>& forfeit) {
+    ArenaResult result;
+    RunControl control(settings);
+    const std::function<bool()> cancelled = [&control] { return control.stopping(); };
+    std::mutex joined;
     std::mutex told;
+    const auto start = std::chrono::steady_clock::now();
     const auto work = [&] {
         DecisionLog log;
         SeatBots bots;
-        for (int i = next++; i < settings.deals; i = next++) {
-            const ArenaDeal deal =
-                playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log, bots);
-            landlordWins += deal.landlordWon ? 1 : 0;
+        for (int i = control.next++; i < settings.deals && !control.stopping(); i = control.next++) {
+            const ArenaDeal deal = playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log,
+                                                 bots, cancelled);
+            if (!deal.failure.empty()) {
+                control.fail(deal.failure);
+            }
+            if (deal.interrupted || !deal.failure.empty()) {
+                break;
+            }
+            control.landlordWins += deal.landlordWon ? 1 : 0;
             if (!deal.forfeit.empty()) {
-                ++forfeits;
+                ++control.forfeits;
                 if (forfeit) {
                     const std::lock_guard<std::mutex> lock(told);
                     forfeit(deal.forfeit);
                 }
             }
-            ++done;
+            control.judgeBots(deal);
+            ++control.done;
+        }
+        for (std::unique_ptr<BotProcess>& bot : bots) {
+            bot.reset();  // stopped here, on the thread's own time
         }
         const std::lock_guard<std::mutex> lock(joined);
-        result.moveMilliseconds.insert(result.moveMilliseconds.end(), log.milliseconds.begin(), log.milliseconds.end());
+        result.decisions.merge(log.times);
         result.playouts += log.playouts;
     };
     std::vector<std::thread> workers;
@@ -197,13 +329,14 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
             break;  // the threads already started share the deals
         }
     }
+    result.threads = static_cast<int>(workers.size()) + 1;
     std::thread reporter;
     std::atomic<bool> finished{false};
     if (progress) {
         try {
             reporter = std::thread([&] {
                 while (!finished) {
-                    progress(done);
+                    progress(control.done);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 }
             });
@@ -218,10 +351,15 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
     finished = true;
     if (reporter.joinable()) {
         reporter.join();
-        progress(done);
+        progress(control.done);
     }
-    result.landlordWins = landlordWins;
-    result.forfeits = forfeits;
+    result.deals = control.done;
+    result.landlordWins = control.landlordWins;
+    result.forfeits = control.forfeits;
+    result.failure = control.failureText();
+    if (result.failure.empty() && settings.stopSignal != nullptr) {
+        result.stoppedBy = settings.stopSignal->load();
+    }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

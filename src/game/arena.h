@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -23,18 +24,45 @@ struct ArenaSettings {
     int threads = 2;
     // How long a program from outside may take to answer.
     std::chrono::milliseconds botPatience{std::chrono::seconds(10)};
+    // Once it holds a signal number, no further deal is begun and the deals
+    // being played are dropped; null when nothing can stop the run.
+    const std::atomic<int>* stopSignal = nullptr;
+};
+
+// The times of many decisions in a summary of fixed size: their count, the
+// slowest exactly, and the median to within half a percent.
+class DecisionTimes {
+public:
+    void add(double milliseconds);
+    void merge(const DecisionTimes& other);
+    long long count() const { return decisions; }
+    double slowest() const { return longest; }
+    // The middle time in sorted order (the upper one of an even count).
+    double median() const;
+
+private:
+    // Buckets each 1 % wider than the last, from a microsecond to past an hour.
+    static constexpr double smallest = 0.001;
+    static constexpr double growth = 1.01;
+    static constexpr std::size_t bucketCount = 2200;
+    std::array<long long, bucketCount> buckets{};
+    long long decisions = 0;
+    double longest = 0;
 };
 
 // The playouts a decision of the strategy makes with these settings.
 int playoutsOf(Strategy strategy, const ArenaSettings& settings);
 
 struct ArenaResult {
-    int deals = 0;
+    int deals = 0;  // the deals played to their end
     int landlordWins = 0;
     int forfeits = 0;  // deals lost by a program from outside that failed
     double seconds = 0;
-    std::vector<double> moveMilliseconds;  // every strong decision
-    long long playouts = 0;                // deals played out by those decisions
+    int threads = 0;           // the threads that played, those the system gave
+    DecisionTimes decisions;   // every searching decision
+    long long playouts = 0;    // deals played out by those decisions
+    int stoppedBy = 0;         // the signal that stopped the run early, or 0
+    std::string failure;       // why the arena itself could not go on, or empty
 };
 
 // The C library's generator with a state of its own, so that deals can be
@@ -58,7 +86,10 @@ private:
 // ("seat 1 (exec:...) made a refused play in deal 7: 3 3 4"). When the
 // system refuses another thread the deals are played on those it gave. A
 // program from outside runs once per seat and per thread, for all the deals
-// it plays, and anew after a deal it failed.
+// it plays, and anew after a deal it failed. The run stops early, with the
+// deals finished so far, on the stop signal, when the system refuses to
+// start a program, and when a program has lost its first deals without
+// answering a single turn (`failure` says which).
 ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress = {},
                      const std::function<void(const std::string&)>& forfeit = {});
 
@@ -68,19 +99,40 @@ std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40
 
 // What the searching decisions of one thread's deals took.
 struct DecisionLog {
-    std::vector<double> milliseconds;
+    DecisionTimes times;
     long long playouts = 0;
 };
+
+// The deals a program from outside may lose at the start of a run without
+// answering a single turn before the run is judged failed.
+inline constexpr int silentDealsAllowed = 5;
 
 // The programs from outside of one thread, by seat, started when first needed.
 using SeatBots = std::array<std::unique_ptr<BotProcess>, seatCount>;
 
+// How a program from outside of one role (the landlord's or the farmers')
+// took part in a deal.
+struct BotShowing {
+    bool played = false;    // a program of the role had a seat
+    bool answered = false;  // one of them answered a turn
+    bool lost = false;      // one of them lost the deal by failing
+};
+
 // How one deal ended.
 struct ArenaDeal {
     bool landlordWon = false;
-    std::string forfeit;  // why a program from outside lost it, or empty
+    std::string forfeit;      // why a program from outside lost it, or empty
+    bool interrupted = false; // the run was stopped during it: it does not count
+    std::string failure;      // why the system could not play it, or empty
+    std::array<BotShowing, 2> bots{};  // the landlord's, then the farmers'
 };
 
 // Plays one deal with the given strategies. The time and playouts of each
-// searching decision go to `decisions`.
-ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots);
+// searching decision go to `decisions`; `cancelled` stops the waits for
+// programs from outside.
+ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
+                        const std::function<bool()>& cancelled = {});
+
+// The time left of a run, from what the deals done so far took: "1:05 left",
+// "2:03:00 left", or empty before the first deal is done.
+std::string timeLeft(std::uint64_t done, std::uint64_t deals, double seconds);

@@ -7,6 +7,7 @@
 #include "analysis/classify_pattern.h"
 #include "analysis/rank_counts.h"
 #include "game/thinking_notice.h"
+#include "io/printable.h"
 
 namespace {
 
@@ -39,59 +40,7 @@ constexpr std::array<KindWords, patternTypeCount> kindWords{{
 const char* kindWord(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kind; }
 const char* kickerWords(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kickers; }
 
-// The length of the well-formed UTF-8 character at the start of `text`, or 0
-// when its first byte begins none.
-std::size_t characterLength(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0U; };
-    const auto continues = [&byte](std::size_t i, unsigned lowest = 0x80U, unsigned highest = 0xBFU) {
-        return byte(i) >= lowest && byte(i) <= highest;
-    };
-    const unsigned first = byte(0);
-    if (first < 0x80U) {
-        return 1;
-    }
-    if (first >= 0xC2U && first <= 0xDFU) {
-        return continues(1) ? 2 : 0;
-    }
-    if (first >= 0xE0U && first <= 0xEFU) {
-        // No overlong forms (E0 80 to 9F) and no surrogates (ED A0 to BF).
-        const unsigned lowest = first == 0xE0U ? 0xA0U : 0x80U;
-        const unsigned highest = first == 0xEDU ? 0x9FU : 0xBFU;
-        return continues(1, lowest, highest) && continues(2) ? 3 : 0;
-    }
-    if (first >= 0xF0U && first <= 0xF4U) {
-        const unsigned lowest = first == 0xF0U ? 0x90U : 0x80U;
-        const unsigned highest = first == 0xF4U ? 0x8FU : 0xBFU;
-        return continues(1, lowest, highest) && continues(2) && continues(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// Whether a character, given by its bytes, is a C0 or C1 control or DEL.
-bool isControl(std::string_view character) {
-    const auto first = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) {
-        return first < 0x20U || first == 0x7FU;
-    }
-    return first == 0xC2U && static_cast<unsigned char>(character[1]) < 0xA0U;
-}
-
 }  // namespace
-
-std::string printable(std::string_view word, bool cut) {
-    constexpr int longestShown = 32;
-    std::string shown;
-    int characters = 0;
-    std::size_t at = 0;
-    while (at < word.size() && characters < longestShown) {
-        const std::size_t length = characterLength(word.substr(at));
-        const std::string_view character = word.substr(at, length == 0 ? 1 : length);
-        shown += length == 0 || isControl(character) ? std::string_view("?") : character;
-        at += character.size();
-        ++characters;
-    }
-    return at < word.size() || cut ? shown + "\u2026" : shown;
-}
 
 std::string countWord(int n) {
     static constexpr std::array<const char*, 21> words{

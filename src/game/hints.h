@@ -88,10 +88,6 @@ private:
     Advice advice{*this};
 };
 
-// Typed text as it may be shown on a terminal: every C0 and C1 control, DEL
-// and each byte of malformed UTF-8 becomes '?', so nothing typed can drive
-// the terminal; past 32 characters, or when `cut`, "…" follows.
-std::string printable(std::string_view text, bool cut = false);
 
 // What to do in words about a refused line; the rules check's own reason
 // lines stay as they are.

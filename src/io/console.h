@@ -62,3 +62,10 @@ inline constexpr std::size_t longestName = 1024;
 // a UTF-8 character, without a CR before the line break. At the end of input
 // the name is empty.
 ReadResult readName(LineSource& input, std::string& name);
+
+// Opens /dev/null on each of standard input, output and error that is closed,
+// so that no file or socket the program opens later takes its number and
+// receives what was meant for the closed stream. It is opened the wrong way
+// round (standard input for writing, the others for reading), so that using
+// the stream still fails as on a closed descriptor.
+void openClosedStandardStreams();

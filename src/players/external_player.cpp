@@ -1,9 +1,11 @@
 #include "players/external_player.h"
 
-#include <sstream>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "analysis/rank_counts.h"
+#include "io/printable.h"
 #include "search/packed_moves.h"
 
 bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards) {
@@ -20,38 +22,131 @@ bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards) {
     return player.leads() || playBeats(proposed, packedClassify(packed::packedOf(countsOf(player.getLastPlay()))));
 }
 
+std::vector<Card> cardsOfReply(std::string_view reply) {
+    std::vector<Card> cards;
+    constexpr std::string_view blanks = " \t\n\v\f\r";
+    for (std::size_t at = reply.find_first_not_of(blanks); at != std::string_view::npos;
+         at = reply.find_first_not_of(blanks, at)) {
+        const std::size_t end = std::min(reply.find_first_of(blanks, at), reply.size());
+        cards.emplace_back(std::string(reply.substr(at, end - at)));
+        at = end;
+    }
+    return cards;
+}
+
+namespace {
+
+// Whether the program has ended, given a moment: one that closes its output
+// as it exits is seen as ending, not as closing its output alone.
+bool hasEndedSoon(BotProcess& bot) {
+    constexpr int checks = 10;
+    for (int i = 0; i < checks; ++i) {
+        if (bot.hasEnded()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
 ExternalPlayer::ExternalPlayer(std::string name, std::ostream& out, BotProcess& bot, std::uint32_t deal,
                                std::chrono::milliseconds patience)
     : KavPlayer(std::move(name), out), bot(bot), deal(deal), patience(patience) {}
 
-void ExternalPlayer::leave(const std::string& reason) {
-    if (why.empty()) {
+void ExternalPlayer::leave(BotFault fault, const std::string& reason, std::optional<std::string_view> reply) {
+    if (kind == BotFault::None) {
+        kind = fault;
         why = reason + " in deal " + std::to_string(deal);
+        if (reply) {
+            why += ": " + printable(reply->empty() ? std::string_view("pass") : *reply, false, longestReplyShown);
+        }
     }
+    // Nothing of a failed deal may carry over into the next: the program starts anew.
+    bot.stop();
     leaveDeal();
+}
+
+std::chrono::milliseconds ExternalPlayer::allowance() const {
+    return bot.answeredSinceStart() ? patience : 2 * patience;
+}
+
+void ExternalPlayer::fail(BotProcess::Exchange exchange, Step step) {
+    const auto seconds = [](std::chrono::milliseconds wait) { return std::to_string(wait.count() / 1000) + " s"; };
+    switch (exchange) {
+        case BotProcess::Exchange::Done:
+            return;
+        case BotProcess::Exchange::Cancelled:
+            leave(BotFault::Interrupted, "was stopped with the run");
+            return;
+        case BotProcess::Exchange::Ended:
+            leave(BotFault::Program, hasEndedSoon(bot) ? "ended"
+                                     : step == Step::Answering ? "closed its output"
+                                                               : "closed its input");
+            return;
+        case BotProcess::Exchange::TimedOut:
+            leave(BotFault::Program, step == Step::Answering ? "did not answer within " + seconds(allowance())
+                                                       : "did not read its input within " + seconds(patience));
+            return;
+        case BotProcess::Exchange::TooLong:
+            leave(BotFault::Program,
+                  "answered with a line longer than " + std::to_string(ReplyLines::longestReply) + " bytes");
+            return;
+    }
+}
+
+BotProcess::Exchange ExternalPlayer::startAnew() {
+    carriedOver = false;
+    bot.stop();
+    if (const int refused = bot.start()) {
+        leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+        return BotProcess::Exchange::Ended;
+    }
+    for (const std::string& line : said) {
+        const BotProcess::Exchange sent = bot.send(line, patience);
+        if (sent != BotProcess::Exchange::Done) {
+            return sent;
+        }
+    }
+    return BotProcess::Exchange::Done;
+}
+
+bool ExternalPlayer::tell(const std::string& line) {
+    said.push_back(line);
+    BotProcess::Exchange sent = bot.send(line, patience);
+    // A program kept from an earlier deal may have left after its end: it
+    // did nothing wrong in this deal, so it is started again and told the deal so far.
+    if (sent == BotProcess::Exchange::Ended && carriedOver && !answered) {
+        sent = startAnew();
+    }
+    if (sent != BotProcess::Exchange::Done && !hasLeft()) {
+        fail(sent, Step::Reading);
+    }
+    return !hasLeft();
 }
 
 void ExternalPlayer::setSeat(int seat) {
     KavPlayer::setSeat(seat);
-    // The hand is whole once the seats are given: the deal can begin.
-    if (!bot.start()) {
-        leave("could not be started");
+    carriedOver = bot.running();
+    if (carriedOver && bot.wroteUnasked()) {
+        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
         return;
     }
-    if (!bot.send("deal " + std::to_string(deal)) || !bot.send("seat " + std::to_string(seat)) ||
-        !bot.send("hand " + joinFaces(getHand()))) {
-        bot.stop();
-        leave("ended");
+    // The hand is whole once the seats are given: the deal can begin.
+    if (const int refused = bot.start()) {
+        leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+        return;
+    }
+    if (tell("deal " + std::to_string(deal)) && tell("seat " + std::to_string(seat))) {
+        tell("hand " + joinFaces(getHand()));
     }
 }
 
 void ExternalPlayer::observePlay(int seat, std::vector<Card> group) {
     if (!hasLeft()) {
         sortCards(group);
-        if (!bot.send("played " + std::to_string(seat) + " " + (group.empty() ? "pass" : joinFaces(group)))) {
-            bot.stop();
-            leave("ended");
-        }
+        tell("played " + std::to_string(seat) + " " + (group.empty() ? "pass" : joinFaces(group)));
     }
     KavPlayer::observePlay(seat, std::move(group));
 }
@@ -60,23 +155,38 @@ std::vector<Card> ExternalPlayer::play() {
     if (hasLeft()) {
         return {};
     }
-    std::string line;
-    const BotProcess::Reply reply = bot.send("go") ? bot.receive(line, patience) : BotProcess::Reply::Ended;
-    if (reply != BotProcess::Reply::Line) {
-        bot.stop();
-        leave(reply == BotProcess::Reply::Ended
-                  ? "ended"
-                  : "did not answer within " + std::to_string(patience.count() / 1000) + " s");
+    if (bot.wroteUnasked()) {
+        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
         return {};
     }
-    std::istringstream words(line);
-    std::vector<Card> cards;
-    for (std::string face; words >> face;) {
-        cards.emplace_back(face);
+    if (!tell("go")) {
+        return {};
     }
+    std::string line;
+    BotProcess::Exchange reply = bot.receive(line, allowance());
+    if (reply == BotProcess::Exchange::Ended && carriedOver && !answered) {
+        reply = startAnew();
+        if (reply == BotProcess::Exchange::Done) {
+            reply = bot.receive(line, allowance());
+        }
+    }
+    if (reply == BotProcess::Exchange::TooLong) {
+        answered = true;
+    }
+    if (reply != BotProcess::Exchange::Done) {
+        if (!hasLeft()) {
+            fail(reply, Step::Answering);
+        }
+        return {};
+    }
+    answered = true;
+    if (bot.wroteUnasked()) {
+        leave(BotFault::Program, "answered with more than one line", line);
+        return {};
+    }
+    std::vector<Card> cards = cardsOfReply(line);
     if (!acceptedOnCounts(*this, cards)) {
-        leave("made a refused play");
-        why += ": " + (line.empty() ? std::string("pass") : line);
+        leave(BotFault::Program, "made a refused play", line);
         return {};
     }
     removeCards(cards);
@@ -84,7 +194,8 @@ std::vector<Card> ExternalPlayer::play() {
 }
 
 void ExternalPlayer::dealOver(bool landlordWon) {
-    if (bot.running() && !bot.send(landlordWon ? "end landlord" : "end farmers")) {
+    if (bot.running() && bot.send(landlordWon ? "end landlord" : "end farmers", patience) !=
+                             BotProcess::Exchange::Done) {
         bot.stop();
     }
 }

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/bot_process.h"
@@ -13,6 +15,21 @@
 // run: the arena judges on several threads.
 bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards);
 
+// The cards a program's reply names, one for each word, faces unknown to the
+// deck included (the rules check refuses those).
+std::vector<Card> cardsOfReply(std::string_view reply);
+
+// The most characters of a program's reply that a message shows.
+inline constexpr int longestReplyShown = 80;
+
+// Why a program from outside left a deal.
+enum class BotFault {
+    None,
+    Program,      // it broke the protocol or the rules: the deal is lost for its side
+    Interrupted,  // the run was stopped while it played: the deal does not count
+    System,       // the system refused to start it: the arena cannot go on
+};
+
 // A seat played by a program from outside, through the arena's protocol:
 //   deal N          a deal begins
 //   seat S          the program's seat: 0 the landlord, 1 and 2 the farmers
@@ -21,8 +38,12 @@ bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards);
 //   played S pass
 //   go              its turn: it answers with one line of faces, empty to pass
 //   end landlord    the deal is over (or: end farmers)
-// A reply the rules refuse, a program that ends, and one that does not
-// answer in time make the player leave the deal; `fault()` says why.
+// Every line is bounded in time: a program must take each line the player
+// sends, and answer each `go`, within `patience` (the first answer after a
+// start within twice that, for its start-up). A program that does not, that
+// ends, writes a line when no answer is due or a line too long, or makes a
+// play the rules refuse, leaves the deal and is stopped; `fault()` says why.
+// A program that ended between two deals is simply started again.
 class ExternalPlayer : public KavPlayer {
 public:
     ExternalPlayer(std::string name, std::ostream& out, BotProcess& bot, std::uint32_t deal,
@@ -36,15 +57,27 @@ public:
     void dealOver(bool landlordWon);
 
     // Why the player left the deal, as "made a refused play in deal 7: 3 3 4";
-    // empty when it did not. A program that ended or did not answer is run
-    // anew for the next deal.
+    // empty when it did not.
     const std::string& fault() const { return why; }
+    BotFault faultKind() const { return kind; }
+    // Whether the program answered a turn of this deal (a refused play counts).
+    bool answeredATurn() const { return answered; }
 
 private:
-    void leave(const std::string& reason);
+    bool tell(const std::string& line);
+    BotProcess::Exchange startAnew();
+    std::chrono::milliseconds allowance() const;
+    enum class Step { Reading, Answering };
+    void fail(BotProcess::Exchange exchange, Step step);
+    // Leaves with the reason; a reply given is shown after it, made printable.
+    void leave(BotFault fault, const std::string& reason, std::optional<std::string_view> reply = {});
 
     BotProcess& bot;
     std::uint32_t deal;
     std::chrono::milliseconds patience;
+    std::vector<std::string> said;  // the lines of this deal sent so far
+    bool carriedOver = false;       // the program was running before this deal
+    bool answered = false;
+    BotFault kind = BotFault::None;
     std::string why;
 };

@@ -218,7 +218,7 @@ TEST(Arena, ProgramsFromOutsidePlayThroughTheProtocolOrForfeit) {
          "made a refused play"},
         {{"--landlord", "exec:sleep 30", "--bot-timeout", "1"},
          "climb-arena: seat 0 (exec:sleep 30) ",
-         "did not answer within 1 s"},
+         "did not answer within 2 s"},  // the first answer of a start has twice the time
     };
     for (const auto& f : failing) {
         std::vector<std::string> args = f.args;
