@@ -9,6 +9,7 @@
 #include <csignal>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -276,4 +277,218 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
         EXPECT_EQ((*it)[4].str(), rows[(*it)[3].str() + " " + farmers]) << (*it)[0].str();
     }
     EXPECT_EQ(lines, 4) << run.out;
+}
+
+// The arena as a referee of programs from outside that misbehave. Every run
+// is bounded by an alarm, so that a hang fails the test instead of stalling.
+namespace {
+
+const std::string hostile = std::string("python3 ") + CLIMB_SOURCE_DIR + "/tests/game/bots/hostile.py ";
+
+// Ends the program by SIGALRM (status 142) when it runs past `seconds`.
+std::function<void()> boundedTo(unsigned seconds) {
+    return [seconds] { alarm(seconds); };
+}
+
+ProgramRun boundedArena(const std::vector<std::string>& args, unsigned seconds = 60,
+                        const std::function<void()>& alsoInChild = {},
+                        const std::function<void(pid_t)>& whileRunning = {}) {
+    const std::string input = scratchPath("arena.in");
+    writeFile(input, "");
+    return runProgramOn(
+        CLIMB_ARENA_EXE, args, input,
+        [seconds, &alsoInChild] {
+            boundedTo(seconds)();
+            if (alsoInChild) {
+                alsoInChild();
+            }
+        },
+        whileRunning);
+}
+
+int lostByFailing(const std::string& report) {
+    const std::string label = "deals lost by a failing program: ";
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1 : std::stoi(report.substr(at + label.size()));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether every process whose pid the file lists has gone, given a moment.
+bool allGone(const std::string& pidFile) {
+    for (const std::string& line : linesOf(readFile(pidFile))) {
+        const pid_t pid = std::stoi(line);
+        int waits = 0;
+        while (kill(pid, 0) == 0 && waits++ < 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (kill(pid, 0) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
+    const struct {
+        std::string bot;
+        int deals;
+        int patience;
+        int lost;         // deals lost by the program
+        std::string why;  // a pattern every forfeit line matches
+    } cases[] = {
+        // 30 lines too many in deal 1 only: that deal, and no later one.
+        {hostile + "burst", 8, 10, 1, "answered with more than one line in deal 1: pass"},
+        {hostile + "double", 3, 10, 3, "answered with more than one line in deal [0-9]+: "},
+        {hostile + "early", 3, 10, 3,
+         "(wrote a line when no answer was due|answered with more than one line) in deal [0-9]+: hello"},
+        {hostile + "huge", 3, 10, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
+        {hostile + "garbage", 2, 10, 2, "made a refused play in deal [0-9]+: \\?\\]0;owned\\?\\?\\[2J\\?\\?31m\\?\\? 3"},
+        // Leaving between deals is no fault: it is simply started again.
+        {hostile + "exit-after-end", 6, 10, 0, ""},
+        // Its first answer may take its start-up too: twice the patience.
+        {hostile + "slow-start 2.5", 2, 2, 0, ""},
+        // Its output closed while it runs is seen at once, not at the timeout.
+        {"exec " + hostile + "close-output", 1, 30, 1, "closed its output in deal 1"},
+        // It never reads: it answers before it is asked, and is stopped each deal.
+        {"yes ''", 20, 10, 20, "(wrote a line when no answer was due|answered with more than one line) in deal"},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun run = boundedArena({"--deals", std::to_string(c.deals), "--threads", "1", "--bot-timeout",
+                                             std::to_string(c.patience), "--farmers", "exec:" + c.bot});
+        EXPECT_EQ(run.status, 0) << c.bot << "\n" << run.err;
+        EXPECT_EQ(lostByFailing(run.out), c.lost) << c.bot << "\n" << run.out << run.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25)) << c.bot;
+        const std::regex forfeit("climb-arena: seat [12] \\(exec:" + std::regex_replace(c.bot, std::regex("[.*()\\[\\]]"), "\\$&") +
+                                 "\\) " + c.why);
+        int forfeits = 0;
+        for (const std::string& line : linesOf(run.err)) {
+            if (line.rfind("climb-arena: ", 0) != 0) {
+                continue;  // what the program itself wrote to standard error
+            }
+            ++forfeits;
+            EXPECT_TRUE(std::regex_search(line, forfeit)) << c.bot << "\n" << line;
+            EXPECT_LT(line.size(), 300U) << c.bot;
+            for (const char byte : line) {
+                EXPECT_GE(static_cast<unsigned char>(byte), 0x20U) << c.bot << ": a control byte in " << line;
+            }
+        }
+        EXPECT_EQ(forfeits, c.lost) << c.bot << "\n" << run.err;
+    }
+}
+
+TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
+    const std::string pids = scratchPath("pids");
+    const struct {
+        int signal;
+        int status;
+        std::string name;
+        std::vector<std::string> args;
+    } cases[] = {
+        // Programs that ignore SIGTERM and the end of their input, and one
+        // that leaves a process in a session of its own.
+        {SIGINT, 130, "SIGINT",
+         {"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord", "exec:" + hostile + "detach " + pids}},
+        // A searching landlord: its decisions are summed up as far as they went.
+        {SIGTERM, 143, "SIGTERM", {"--landlord", "strong", "--think", "20"}},
+    };
+    for (const auto& c : cases) {
+        writeFile(pids, "");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--deals", "100000000", "--threads", "2"});
+        const ProgramRun run = boundedArena(args, 60, {}, [&c](pid_t arena) {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            kill(arena, c.signal);
+        });
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::regex interrupted("\ninterrupted by " + c.name + ": [0-9]+ of 100000000 deals played\n");
+        EXPECT_TRUE(std::regex_search(run.out, interrupted)) << run.out;
+        EXPECT_NE(run.out.find("landlord wins"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" on 2 threads)"), std::string::npos) << run.out;
+        EXPECT_TRUE(allGone(pids)) << readFile(pids);
+    }
+    const ProgramRun searched = boundedArena(
+        {"--landlord", "strong", "--think", "20", "--deals", "100000000", "--threads", "1"}, 60, {},
+        [](pid_t arena) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            kill(arena, SIGTERM);
+        });
+    EXPECT_TRUE(std::regex_search(searched.out, std::regex("search decisions: [1-9][0-9]*, median [0-9.]+ ms, "
+                                                           "slowest [0-9.]+ ms\n")))
+        << searched.out;
+}
+
+TEST(ArenaReferee, WhatTheSystemRefusesOrAProgramThatNeverPlaysEndsTheRunAsAFailure) {
+    // Too few descriptors for a program on each of 64 threads.
+    const ProgramRun crowded = boundedArena({"--deals", "2000", "--threads", "64", "--farmers",
+                                             "exec:" + hostile + "slow-start 0"},
+                                            60, [] { limit(RLIMIT_NOFILE, 64); });
+    EXPECT_EQ(crowded.status, 1) << crowded.err;
+    EXPECT_NE(crowded.err.find("could not be started: Too many open files"), std::string::npos) << crowded.err;
+    EXPECT_NE(crowded.out.find("\nstopped: the arena could not go on; "), std::string::npos) << crowded.out;
+    // A program that is not there: stopped after its first deals, not charged every deal.
+    const ProgramRun missing = boundedArena({"--deals", "100000", "--farmers", "exec:/nonexistent/bot"});
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_NE(missing.err.find("climb-arena: exec:/nonexistent/bot answered no turn in its first 5 deals; the last: "
+                               "seat "),
+              std::string::npos)
+        << missing.err;
+    EXPECT_LT(lostByFailing(missing.out), 20) << missing.out;
+}
+
+TEST(ArenaReferee, ClosedStandardStreamsCarryNothingIntoAProgramsInput) {
+    const std::string log = scratchPath("protocol.log");
+    writeFile(log, "");
+    // The landlord ends at once in every deal: its forfeit is written while the farmers play.
+    const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:exit 0", "--farmers",
+                                         "exec:" + hostile + "log " + log},
+                                        60, [] {
+                                            close(STDERR_FILENO);
+                                            close(STDIN_FILENO);
+                                        });
+    EXPECT_EQ(run.status, 0);
+    const std::regex protocol("(deal [0-9]+|seat [0-2]|hand( [0-9JQKA2jokerJOKER]+)+|played [0-2]( [^ ]+)+|go|"
+                              "end (landlord|farmers))");
+    const std::vector<std::string> lines = linesOf(readFile(log));
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, protocol)) << line;
+    }
+}
+
+TEST(ArenaDecisionTimes, TheSummaryKeepsTheMedianCloseAndTheSlowestExact) {
+    DecisionTimes times;
+    EXPECT_EQ(times.count(), 0);
+    DecisionTimes other;
+    // 1 to 10001 ms in two halves: the median is 5001 ms.
+    for (int ms = 1; ms <= 10001; ++ms) {
+        (ms % 2 == 0 ? times : other).add(ms);
+    }
+    times.merge(other);
+    EXPECT_EQ(times.count(), 10001);
+    EXPECT_EQ(times.slowest(), 10001);
+    EXPECT_NEAR(times.median(), 5001, 5001 * 0.005);
+    DecisionTimes extremes;
+    extremes.add(0);
+    extremes.add(1e9);
+    extremes.add(0.0004);
+    EXPECT_EQ(extremes.slowest(), 1e9);
+    EXPECT_LT(extremes.median(), 0.0011) << "below a microsecond, times count as one";
+}
+
+TEST(ArenaProgress, TheTimeLeftComesFromTheDealsDone) {
+    EXPECT_EQ(timeLeft(0, 100, 5), "");
+    EXPECT_EQ(timeLeft(100, 100, 5), "");
+    EXPECT_EQ(timeLeft(50, 100, 65), "1:05 left");
+    EXPECT_EQ(timeLeft(1, 100000000, 0.5), "13888:53:20 left");
 }

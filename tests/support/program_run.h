@@ -54,9 +54,11 @@ inline std::string replaceAll(std::string text, const std::string& from, const s
 
 // Runs the program with the given arguments (no shell), standard input read
 // from `inputPath`, standard output and error captured. `inChild` runs in the
-// child just before exec, to set limits or rearrange descriptors.
+// child just before exec, to set limits or rearrange descriptors;
+// `whileRunning` runs in the caller with the child's pid before it is waited for.
 inline ProgramRun runProgramOn(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& inputPath, const std::function<void()>& inChild = {}) {
+                               const std::string& inputPath, const std::function<void()>& inChild = {},
+                               const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string outPath = scratchPath("run.out");
     const std::string errPath = scratchPath("run.err");
     std::vector<std::string> words{program};
@@ -90,6 +92,9 @@ inline ProgramRun runProgramOn(const std::string& program, const std::vector<std
     }
     ProgramRun run;
     int raw = 0;
+    if (child > 0 && whileRunning) {
+        whileRunning(child);
+    }
     if (child > 0 && waitpid(child, &raw, 0) == child) {
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     }

@@ -1,0 +1,114 @@
+// A program from outside as the arena talks to it: its lines cut however the
+// bytes come, and every wait bounded, whatever the program does.
+#include "io/bot_process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::vector<std::string> takeAll(ReplyLines& lines) {
+    std::vector<std::string> taken;
+    std::string line;
+    while (lines.take(line) == ReplyLines::Next::Line) {
+        taken.push_back(line);
+    }
+    return taken;
+}
+
+}  // namespace
+
+TEST(ReplyLines, CutsLinesHoweverTheBytesArrive) {
+    ReplyLines lines;
+    lines.append("3 3");
+    EXPECT_TRUE(takeAll(lines).empty());
+    lines.append(" 3\r\n\n4");
+    EXPECT_EQ(takeAll(lines), (std::vector<std::string>{"3 3 3", ""}));
+    EXPECT_FALSE(lines.empty()) << "the 4 waits for its line break";
+    EXPECT_EQ(lines.firstPart(), "4");
+    lines.append("\n");
+    EXPECT_EQ(takeAll(lines), std::vector<std::string>{"4"});
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(ReplyLines, ALineTooLongIsSaidSoOnceItsLimitIsPassed) {
+    ReplyLines exact;
+    exact.append(std::string(ReplyLines::longestReply, '7') + "\n");
+    EXPECT_EQ(takeAll(exact), std::vector<std::string>{std::string(ReplyLines::longestReply, '7')});
+    ReplyLines open;
+    open.append(std::string(ReplyLines::longestReply, '7'));
+    std::string line;
+    EXPECT_EQ(open.take(line), ReplyLines::Next::None);
+    open.append("7");
+    EXPECT_EQ(open.take(line), ReplyLines::Next::TooLong) << "no break needed to know";
+    EXPECT_EQ(open.firstPart().size(), ReplyLines::longestReply);
+    ReplyLines ended;
+    ended.append(std::string(ReplyLines::longestReply + 1, '7') + "\n3\n");
+    EXPECT_EQ(ended.take(line), ReplyLines::Next::TooLong);
+}
+
+TEST(BotProcess, AProgramThatNeverReadsCannotHoldAWrite) {
+    BotProcess bot("exec sleep 30");
+    ASSERT_EQ(bot.start(), 0);
+    const std::string line(4096, 'x');
+    const auto started = Clock::now();
+    BotProcess::Exchange sent = BotProcess::Exchange::Done;
+    for (int i = 0; i < 10000 && sent == BotProcess::Exchange::Done; ++i) {
+        sent = bot.send(line, milliseconds(200));
+    }
+    EXPECT_EQ(sent, BotProcess::Exchange::TimedOut);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    bot.stop();
+    EXPECT_FALSE(bot.running());
+}
+
+TEST(BotProcess, ClosedStreamsAreSeenAtOnce) {
+    {
+        BotProcess bot("exec 0<&-; exec sleep 30");
+        ASSERT_EQ(bot.start(), 0);
+        const auto started = Clock::now();
+        BotProcess::Exchange sent = BotProcess::Exchange::Done;
+        for (int i = 0; i < 1000 && sent == BotProcess::Exchange::Done; ++i) {
+            sent = bot.send("go", milliseconds(20000));
+        }
+        EXPECT_EQ(sent, BotProcess::Exchange::Ended);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    }
+    {
+        BotProcess bot("exec 1>&-; exec sleep 30");
+        ASSERT_EQ(bot.start(), 0);
+        const auto started = Clock::now();
+        std::string line;
+        EXPECT_EQ(bot.receive(line, milliseconds(20000)), BotProcess::Exchange::Ended);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+        EXPECT_FALSE(bot.hasEnded()) << "it still runs";
+    }
+}
+
+TEST(BotProcess, LinesBeyondTheAnswerAreSeenAndAStopEndsAWait) {
+    BotProcess bot("printf '3\\n4\\n'; exec sleep 30");
+    ASSERT_EQ(bot.start(), 0);
+    std::string line;
+    ASSERT_EQ(bot.receive(line, milliseconds(5000)), BotProcess::Exchange::Done);
+    EXPECT_EQ(line, "3");
+    EXPECT_TRUE(bot.answeredSinceStart());
+    const auto seen = Clock::now() + std::chrono::seconds(5);
+    while (!bot.wroteUnasked() && Clock::now() < seen) {
+    }
+    EXPECT_EQ(bot.unaskedText(), "4");
+
+    std::atomic<bool> stop{false};
+    BotProcess waiting("exec sleep 30", [&stop] { return stop.load(); });
+    ASSERT_EQ(waiting.start(), 0);
+    stop = true;
+    const auto started = Clock::now();
+    EXPECT_EQ(waiting.receive(line, milliseconds(20000)), BotProcess::Exchange::Cancelled);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+}
