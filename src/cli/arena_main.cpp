@@ -60,7 +60,9 @@ constexpr const char* usageText =
     "  -V, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 the deals were played; 1 the report could not be written,\n"
-    "or memory ran out; 2 usage error.\n"
+    "memory ran out, or a program could not be started or never answered;\n"
+    "2 usage error; 130 or 143 SIGINT or SIGTERM stopped the run, after the\n"
+    "report of the deals finished.\n"
     "\n"
     "Example: climb-arena --deals 10000 --landlord strong --farmers greedy\n";
 

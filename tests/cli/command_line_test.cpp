@@ -1,11 +1,17 @@
 // The built program's options, run as a person would run them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game.h"
@@ -286,6 +292,49 @@ TEST(CommandLine, AReviewLooksAgainAtEachDecisionOfTheDeal) {
         lines += letter == '\n' ? 1 : 0;
     }
     EXPECT_EQ(lines, decisions + 1);
+}
+
+TEST(CommandLine, AReviewThatCannotBeWrittenFailsTheRun) {
+    const ProgramRun lost = runProgramOn(CLIMB_EXE, {"--review"}, transcripts + "/full_deal.in",
+                                         [] { dup2(open("/dev/full", O_WRONLY), STDERR_FILENO); });
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.out, readFile(transcripts + "/full_deal.out")) << "the deal itself is played as ever";
+}
+
+// Ctrl-C while the second deal of a match is reviewed: that deal's result is
+// out, so it counts in the score the interruption writes.
+TEST(CommandLine, ADealCountsInTheScoreBeforeItsReview) {
+    const std::uint32_t first = 40;
+    const std::string typed = "Ann\n" + scriptedDeal(first).typed + scriptedDeal(first + 1).typed;
+    const std::string fifo = scratchPath("match.fifo");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto results = [](const std::string& out) {
+        int count = 0;
+        for (const char* result : {"Landlord wins!", "Farmers win!"}) {
+            for (size_t at = out.find(result); at != std::string::npos; at = out.find(result, at + 1)) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    const ProgramRun run = runProgramOn(
+        CLIMB_EXE, {"--deals", "3", "--seed", std::to_string(first), "--review"}, fifo, [] { alarm(120); },
+        [&](pid_t child) {
+            // The input stays open: the third deal would wait for the person.
+            const int input = open(fifo.c_str(), O_WRONLY);
+            ASSERT_GE(input, 0);
+            ASSERT_EQ(write(input, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+            while (results(readFile(scratchPath("run.out"))) < 2 && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            kill(child, SIGINT);
+            close(input);
+        });
+    unlink(fifo.c_str());
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_NE(run.err.find("\nclimb: interrupted; score after 2 deals: "), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, NotesAreAskedForOrTurnedOff) {
