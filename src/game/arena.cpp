@@ -73,6 +73,13 @@ public:
         return cards;
     }
 
+    // Leaves the deal when the player it plays through has left it after its last turn.
+    void leaveWithInner() {
+        if (player && player->hasLeft()) {
+            leaveDeal();
+        }
+    }
+
     const KavPlayer* inner() const { return player.get(); }
     KavPlayer* inner() { return player.get(); }
 
@@ -133,6 +140,12 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     game.run();
     ArenaDeal outcome;
     const std::array<RolePlayer*, playerCount> players{&alice, &bob, &cy};
+    for (RolePlayer* player : players) {
+        if (auto* external = dynamic_cast<ExternalPlayer*>(player->inner())) {
+            external->judgeLastWords();
+            player->leaveWithInner();
+        }
+    }
     for (const RolePlayer* player : players) {
         const auto* external = dynamic_cast<const ExternalPlayer*>(player->inner());
         const bool landlord = player->getSeat() == landlordSeat;

@@ -193,6 +193,12 @@ std::vector<Card> ExternalPlayer::play() {
     return cards;
 }
 
+void ExternalPlayer::judgeLastWords() {
+    if (!hasLeft() && bot.wroteUnasked()) {
+        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
+    }
+}
+
 void ExternalPlayer::dealOver(bool landlordWon) {
     if (bot.running() && bot.send(landlordWon ? "end landlord" : "end farmers", patience) !=
                              BotProcess::Exchange::Done) {

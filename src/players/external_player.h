@@ -53,6 +53,11 @@ public:
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
 
+    // Judges what the program wrote since its last answer, once the deal's
+    // plays are over: a line no one asked for loses this deal, so that it
+    // cannot be taken for an answer in the next.
+    void judgeLastWords();
+
     // Tells the program the deal is over.
     void dealOver(bool landlordWon);
 

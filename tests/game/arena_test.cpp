@@ -339,6 +339,9 @@ bool allGone(const std::string& pidFile) {
 }  // namespace
 
 TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
+    // A line written when none is due is seen after the answer it follows,
+    // or before the next line is asked for, as soon as it has come.
+    const std::string unasked = "(answered with more than one line|wrote a line when no answer was due) in deal ";
     const struct {
         std::string bot;
         int deals;
@@ -347,10 +350,9 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
         std::string why;  // a pattern every forfeit line matches
     } cases[] = {
         // 30 lines too many in deal 1 only: that deal, and no later one.
-        {hostile + "burst", 8, 10, 1, "answered with more than one line in deal 1: pass"},
-        {hostile + "double", 3, 10, 3, "answered with more than one line in deal [0-9]+: "},
-        {hostile + "early", 3, 10, 3,
-         "(wrote a line when no answer was due|answered with more than one line) in deal [0-9]+: hello"},
+        {hostile + "burst", 8, 10, 1, unasked + "[12]: (pass|3)"},
+        {hostile + "double", 3, 10, 3, unasked + "[0-9]+: "},
+        {hostile + "early", 3, 10, 3, unasked + "[0-9]+: hello"},
         {hostile + "huge", 3, 10, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
         {hostile + "garbage", 2, 10, 2, "made a refused play in deal [0-9]+: \\?\\]0;owned\\?\\?\\[2J\\?\\?31m\\?\\? 3"},
         // Leaving between deals is no fault: it is simply started again.
@@ -360,7 +362,7 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
         // Its output closed while it runs is seen at once, not at the timeout.
         {"exec " + hostile + "close-output", 1, 30, 1, "closed its output in deal 1"},
         // It never reads: it answers before it is asked, and is stopped each deal.
-        {"yes ''", 20, 10, 20, "(wrote a line when no answer was due|answered with more than one line) in deal"},
+        {"yes ''", 20, 10, 20, unasked},
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
@@ -449,8 +451,9 @@ TEST(ArenaReferee, WhatTheSystemRefusesOrAProgramThatNeverPlaysEndsTheRunAsAFail
 TEST(ArenaReferee, ClosedStandardStreamsCarryNothingIntoAProgramsInput) {
     const std::string log = scratchPath("protocol.log");
     writeFile(log, "");
-    // The landlord ends at once in every deal: its forfeit is written while the farmers play.
-    const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:exit 0", "--farmers",
+    // The landlord ends in every deal: its forfeit is written while the
+    // farmers play, each deal long enough for them to have started.
+    const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers",
                                          "exec:" + hostile + "log " + log},
                                         60, [] {
                                             close(STDERR_FILENO);
