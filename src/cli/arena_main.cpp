@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <mutex>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -310,11 +310,11 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     }
     StatusLine status;
     status.begin(static_cast<std::uint64_t>(settings.deals));
-    const ArenaResult result = runArena(
-        settings,
-        status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
-                       : std::function<void(int)>{},
-        [&status](const std::string& line) { status.message(line); });
+    const ArenaResult result =
+        runArena(settings,
+                 status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
+                                : std::function<void(int)>{},
+                 [&status](const std::string& line) { status.message(line); });
     status.end();
     const std::optional<int> early = stoppedEarly(result, settings.deals, out, status);
     printShare(out, "landlord wins", result.landlordWins, result.deals);
@@ -367,7 +367,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
     // The landlord's wins, by landlord and farmers, in the order of `everyone`.
     std::vector<std::vector<int>> wins(everyone.size(), std::vector<int>(everyone.size(), 0));
     StatusLine status;
-    const std::uint64_t matchDeals = static_cast<std::uint64_t>(base.deals);
+    const auto matchDeals = static_cast<std::uint64_t>(base.deals);
     for (std::size_t l = 0; l < everyone.size(); ++l) {
         for (std::size_t f = 0; f < everyone.size(); ++f) {
             const std::uint64_t matchesDone = l * everyone.size() + f;
@@ -375,11 +375,11 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
             ArenaSettings settings = base;
             settings.landlord = everyone[l];
             settings.farmers = everyone[f];
-            const ArenaResult result = runArena(
-                settings,
-                status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
-                               : std::function<void(int)>{},
-                [&status](const std::string& line) { status.message(line); });
+            const ArenaResult result =
+                runArena(settings,
+                         status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
+                                        : std::function<void(int)>{},
+                         [&status](const std::string& line) { status.message(line); });
             status.end();
             if (const std::optional<int> early = stoppedEarly(result, base.deals, out, status)) {
                 out.flush();

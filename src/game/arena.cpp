@@ -215,8 +215,8 @@ std::string timeLeft(std::uint64_t done, std::uint64_t deals, double seconds) {
     if (done == 0 || done >= deals) {
         return "";
     }
-    const auto left = static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(deals - done) /
-                                                              static_cast<double>(done)));
+    const auto left = static_cast<std::uint64_t>(
+        std::llround(seconds * static_cast<double>(deals - done) / static_cast<double>(done)));
     char text[64];
     if (left >= 3600) {
         std::snprintf(text, sizeof text, "%llu:%02llu:%02llu left", static_cast<unsigned long long>(left / 3600),
@@ -244,9 +244,7 @@ class RunControl {
 public:
     explicit RunControl(const ArenaSettings& settings) : settings(settings) {}
 
-    bool stopping() const {
-        return failed || (settings.stopSignal != nullptr && settings.stopSignal->load() != 0);
-    }
+    bool stopping() const { return failed || (settings.stopSignal != nullptr && settings.stopSignal->load() != 0); }
 
     void fail(const std::string& why) {
         const std::lock_guard<std::mutex> lock(guard);
@@ -308,8 +306,8 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
         DecisionLog log;
         SeatBots bots;
         for (int i = control.next++; i < settings.deals && !control.stopping(); i = control.next++) {
-            const ArenaDeal deal = playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log,
-                                                 bots, cancelled);
+            const ArenaDeal deal =
+                playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log, bots, cancelled);
             if (!deal.failure.empty()) {
                 control.fail(deal.failure);
             }

@@ -58,11 +58,11 @@ struct ArenaResult {
     int landlordWins = 0;
     int forfeits = 0;  // deals lost by a program from outside that failed
     double seconds = 0;
-    int threads = 0;           // the threads that played, those the system gave
-    DecisionTimes decisions;   // every searching decision
-    long long playouts = 0;    // deals played out by those decisions
-    int stoppedBy = 0;         // the signal that stopped the run early, or 0
-    std::string failure;       // why the arena itself could not go on, or empty
+    int threads = 0;          // the threads that played, those the system gave
+    DecisionTimes decisions;  // every searching decision
+    long long playouts = 0;   // deals played out by those decisions
+    int stoppedBy = 0;        // the signal that stopped the run early, or 0
+    std::string failure;      // why the arena itself could not go on, or empty
 };
 
 // The C library's generator with a state of its own, so that deals can be
@@ -121,9 +121,9 @@ struct BotShowing {
 // How one deal ended.
 struct ArenaDeal {
     bool landlordWon = false;
-    std::string forfeit;      // why a program from outside lost it, or empty
-    bool interrupted = false; // the run was stopped during it: it does not count
-    std::string failure;      // why the system could not play it, or empty
+    std::string forfeit;               // why a program from outside lost it, or empty
+    bool interrupted = false;          // the run was stopped during it: it does not count
+    std::string failure;               // why the system could not play it, or empty
     std::array<BotShowing, 2> bots{};  // the landlord's, then the farmers'
 };
 

@@ -88,7 +88,6 @@ private:
     Advice advice{*this};
 };
 
-
 // What to do in words about a refused line; the rules check's own reason
 // lines stay as they are.
 std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict);

@@ -81,13 +81,13 @@ void ExternalPlayer::fail(BotProcess::Exchange exchange, Step step) {
             leave(BotFault::Interrupted, "was stopped with the run");
             return;
         case BotProcess::Exchange::Ended:
-            leave(BotFault::Program, hasEndedSoon(bot) ? "ended"
+            leave(BotFault::Program, hasEndedSoon(bot)         ? "ended"
                                      : step == Step::Answering ? "closed its output"
                                                                : "closed its input");
             return;
         case BotProcess::Exchange::TimedOut:
             leave(BotFault::Program, step == Step::Answering ? "did not answer within " + seconds(allowance())
-                                                       : "did not read its input within " + seconds(patience));
+                                                             : "did not read its input within " + seconds(patience));
             return;
         case BotProcess::Exchange::TooLong:
             leave(BotFault::Program,
@@ -200,8 +200,8 @@ void ExternalPlayer::judgeLastWords() {
 }
 
 void ExternalPlayer::dealOver(bool landlordWon) {
-    if (bot.running() && bot.send(landlordWon ? "end landlord" : "end farmers", patience) !=
-                             BotProcess::Exchange::Done) {
+    if (bot.running() &&
+        bot.send(landlordWon ? "end landlord" : "end farmers", patience) != BotProcess::Exchange::Done) {
         bot.stop();
     }
 }

@@ -354,7 +354,7 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
         {hostile + "double", 3, 10, 3, unasked + "[0-9]+: "},
         {hostile + "early", 3, 10, 3, unasked + "[0-9]+: hello"},
         {hostile + "huge", 3, 10, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
-        {hostile + "garbage", 2, 10, 2, "made a refused play in deal [0-9]+: \\?\\]0;owned\\?\\?\\[2J\\?\\?31m\\?\\? 3"},
+        {hostile + "garbage", 2, 10, 2, R"(made a refused play in deal [0-9]+: \?\]0;owned\?\?\[2J\?\?31m\?\? 3)"},
         // Leaving between deals is no fault: it is simply started again.
         {hostile + "exit-after-end", 6, 10, 0, ""},
         // Its first answer may take its start-up too: twice the patience.
@@ -371,8 +371,8 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
         EXPECT_EQ(run.status, 0) << c.bot << "\n" << run.err;
         EXPECT_EQ(lostByFailing(run.out), c.lost) << c.bot << "\n" << run.out << run.err;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25)) << c.bot;
-        const std::regex forfeit("climb-arena: seat [12] \\(exec:" + std::regex_replace(c.bot, std::regex("[.*()\\[\\]]"), "\\$&") +
-                                 "\\) " + c.why);
+        const std::regex forfeit("climb-arena: seat [12] \\(exec:" +
+                                 std::regex_replace(c.bot, std::regex("[.*()\\[\\]]"), "\\$&") + "\\) " + c.why);
         int forfeits = 0;
         for (const std::string& line : linesOf(run.err)) {
             if (line.rfind("climb-arena: ", 0) != 0) {
@@ -399,7 +399,9 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
     } cases[] = {
         // Programs that ignore SIGTERM and the end of their input, and one
         // that leaves a process in a session of its own.
-        {SIGINT, 130, "SIGINT",
+        {SIGINT,
+         130,
+         "SIGINT",
          {"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord", "exec:" + hostile + "detach " + pids}},
         // A searching landlord: its decisions are summed up as far as they went.
         {SIGTERM, 143, "SIGTERM", {"--landlord", "strong", "--think", "20"}},
@@ -420,8 +422,7 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
         EXPECT_TRUE(allGone(pids)) << readFile(pids);
     }
     const ProgramRun searched = boundedArena(
-        {"--landlord", "strong", "--think", "20", "--deals", "100000000", "--threads", "1"}, 60, {},
-        [](pid_t arena) {
+        {"--landlord", "strong", "--think", "20", "--deals", "100000000", "--threads", "1"}, 60, {}, [](pid_t arena) {
             std::this_thread::sleep_for(std::chrono::seconds(2));
             kill(arena, SIGTERM);
         });
@@ -432,9 +433,9 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
 
 TEST(ArenaReferee, WhatTheSystemRefusesOrAProgramThatNeverPlaysEndsTheRunAsAFailure) {
     // Too few descriptors for a program on each of 64 threads.
-    const ProgramRun crowded = boundedArena({"--deals", "2000", "--threads", "64", "--farmers",
-                                             "exec:" + hostile + "slow-start 0"},
-                                            60, [] { limit(RLIMIT_NOFILE, 64); });
+    const ProgramRun crowded =
+        boundedArena({"--deals", "2000", "--threads", "64", "--farmers", "exec:" + hostile + "slow-start 0"}, 60,
+                     [] { limit(RLIMIT_NOFILE, 64); });
     EXPECT_EQ(crowded.status, 1) << crowded.err;
     EXPECT_NE(crowded.err.find("could not be started: Too many open files"), std::string::npos) << crowded.err;
     EXPECT_NE(crowded.out.find("\nstopped: the arena could not go on; "), std::string::npos) << crowded.out;
@@ -453,15 +454,16 @@ TEST(ArenaReferee, ClosedStandardStreamsCarryNothingIntoAProgramsInput) {
     writeFile(log, "");
     // The landlord ends in every deal: its forfeit is written while the
     // farmers play, each deal long enough for them to have started.
-    const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers",
-                                         "exec:" + hostile + "log " + log},
-                                        60, [] {
-                                            close(STDERR_FILENO);
-                                            close(STDIN_FILENO);
-                                        });
+    const ProgramRun run = boundedArena(
+        {"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers", "exec:" + hostile + "log " + log},
+        60, [] {
+            close(STDERR_FILENO);
+            close(STDIN_FILENO);
+        });
     EXPECT_EQ(run.status, 0);
-    const std::regex protocol("(deal [0-9]+|seat [0-2]|hand( [0-9JQKA2jokerJOKER]+)+|played [0-2]( [^ ]+)+|go|"
-                              "end (landlord|farmers))");
+    const std::regex protocol(
+        "(deal [0-9]+|seat [0-2]|hand( [0-9JQKA2jokerJOKER]+)+|played [0-2]( [^ ]+)+|go|"
+        "end (landlord|farmers))");
     const std::vector<std::string> lines = linesOf(readFile(log));
     EXPECT_FALSE(lines.empty());
     for (const std::string& line : lines) {

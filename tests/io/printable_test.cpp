@@ -52,5 +52,8 @@ TEST(Printable, ShowsTextWithoutAnythingThatDrivesATerminal) {
 TEST(Printable, CutsAtTheLengthAsked) {
     EXPECT_EQ(printable(std::string(80, '7'), false, 80), std::string(80, '7'));
     EXPECT_EQ(printable(std::string(81, '7'), false, 80), std::string(80, '7') + "\u2026");
-    EXPECT_EQ(printable(std::string("3\0" "3", 3)), "3?3");
+    EXPECT_EQ(printable(std::string("3\0"
+                                    "3",
+                                    3)),
+              "3?3");
 }
