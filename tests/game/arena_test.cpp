@@ -431,7 +431,10 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
         << searched.out;
 }
 
-TEST(ArenaReferee, WhatTheSystemRefusesOrAProgramThatNeverPlaysEndsTheRunAsAFailure) {
+#ifndef CLIMB_SHADOW_MEMORY
+// The sanitizers' own checks need descriptors of their own: with none left
+// they report faults that are not there.
+TEST(ArenaReferee, WhatTheSystemRefusesIsTheArenasFailure) {
     // Too few descriptors for a program on each of 64 threads.
     const ProgramRun crowded =
         boundedArena({"--deals", "2000", "--threads", "64", "--farmers", "exec:" + hostile + "slow-start 0"}, 60,
@@ -439,6 +442,10 @@ TEST(ArenaReferee, WhatTheSystemRefusesOrAProgramThatNeverPlaysEndsTheRunAsAFail
     EXPECT_EQ(crowded.status, 1) << crowded.err;
     EXPECT_NE(crowded.err.find("could not be started: Too many open files"), std::string::npos) << crowded.err;
     EXPECT_NE(crowded.out.find("\nstopped: the arena could not go on; "), std::string::npos) << crowded.out;
+}
+#endif
+
+TEST(ArenaReferee, AProgramThatNeverPlaysEndsTheRunAsAFailure) {
     // A program that is not there: stopped after its first deals, not charged every deal.
     const ProgramRun missing = boundedArena({"--deals", "100000", "--farmers", "exec:/nonexistent/bot"});
     EXPECT_EQ(missing.status, 1) << missing.err;
@@ -496,4 +503,16 @@ TEST(ArenaProgress, TheTimeLeftComesFromTheDealsDone) {
     EXPECT_EQ(timeLeft(100, 100, 5), "");
     EXPECT_EQ(timeLeft(50, 100, 65), "1:05 left");
     EXPECT_EQ(timeLeft(1, 100000000, 0.5), "13888:53:20 left");
+}
+
+TEST(ArenaReferee, AnInheritedIgnoredSigchldCostsNoWaitingForPrograms) {
+    // Each deal stops a program that made a refused play; with SIGCHLD
+    // ignored, a stop that waited for the program's status would wait in vain.
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = boundedArena(
+        {"--deals", "20", "--threads", "1", "--farmers", "exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done"},
+        60, [] { std::signal(SIGCHLD, SIG_IGN); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lostByFailing(run.out), 20) << run.out;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
 }
