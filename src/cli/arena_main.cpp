@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -18,53 +19,77 @@
 
 #include "cli/options.h"
 #include "game/arena.h"
+#include "game/ladder.h"
 #include "io/console.h"
 
 namespace {
 
 // The most deals one run plays.
-constexpr int mostDeals = 100000000;
+constexpr int mostArenaDeals = 100000000;
 // The most deals played side by side.
 constexpr int mostThreads = 64;
+// The most seconds --bot-timeout takes.
+constexpr int mostBotSeconds = 3600;
 
-static_assert(StrongSettings::defaultPlayouts == 1200 && StrongSettings::mixedDefaultPlayouts == 6000 &&
-                  StrongSettings::expertDefaultPlayouts == 4000,
-              "the usage text names the defaults of --think");
-static_assert(mostDeals == 100000000 && mostThink == 1000000 && mostThreads == 64,
-              "the usage text names the limits of the counts");
-constexpr const char* usageText =
-    "Usage: climb-arena [OPTION]...\n"
-    "Play many deals between computer strategies and report the win rates.\n"
-    "\n"
-    "  -n, --deals=N        deals to play (1 to 100000000; default 1000)\n"
-    "  -f, --first=N        number of the first deal (0 to 4294967295; default 1);\n"
-    "                       deal N is the deal that climb plays with seed N\n"
-    "  -l, --landlord=KIND  the landlord's strategy (default greedy)\n"
-    "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is\n"
-    "                       greedy, strong, mixed (a search whose playouts\n"
-    "                       mix styles), expert (a search whose playouts\n"
-    "                       suit its role and end in an exact search),\n"
-    "                       partner, cautious, random, or exec:COMMAND, a\n"
-    "                       program that plays through the arena's protocol\n"
-    "  -p, --panel=KIND     play KIND against the panel (greedy, partner,\n"
-    "                       cautious, random, strong) in both roles, and the\n"
-    "                       panel against itself, and print the table\n"
-    "  -t, --think=N        playouts per searching decision (1 to 1000000;\n"
-    "                       default 1200 for strong, 4000 for expert,\n"
-    "                       6000 for mixed)\n"
-    "  -T, --bot-timeout=S  seconds a program may take to answer (1 to 3600;\n"
-    "                       default 10); one that is late, ends, or makes a\n"
-    "                       refused play loses the deal for its side\n"
-    "  -j, --threads=N      deals played side by side (1 to 64; default 2)\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 the deals were played; 1 the report could not be written,\n"
-    "memory ran out, or a program could not be started or never answered;\n"
-    "2 usage error; 130 or 143 SIGINT or SIGTERM stopped the run, after the\n"
-    "report of the deals finished.\n"
-    "\n"
-    "Example: climb-arena --deals 10000 --landlord strong --farmers greedy\n";
+// The strategies a --panel run plays the tested one against: the heuristics,
+// and the search whose playouts are greedy.
+constexpr std::array<Strategy, 5> panelStrategies{Strategy::Greedy, Strategy::Partner, Strategy::Cautious,
+                                                  Strategy::Random, Strategy::Search};
+
+std::string panelNames() {
+    std::vector<std::string_view> names;
+    for (const Strategy strategy : panelStrategies) {
+        names.push_back(entryOf(strategy).name);
+    }
+    return listOf(names, " and ");
+}
+
+std::string usageText() {
+    return "Usage: climb-arena [OPTION]...\n"
+           "Play many deals between computer strategies and report the win rates.\n"
+           "\n"
+           "  -n, --deals=N        deals to play (1 to " +
+           std::to_string(mostArenaDeals) +
+           "; default 1000)\n"
+           "  -f, --first=N        number of the first deal (0 to 4294967295; default 1);\n"
+           "                       deal N is the deal that climb plays with seed N\n"
+           "  -l, --landlord=KIND  the landlord's strategy (default greedy)\n"
+           "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is a\n"
+           "                       level or strategy of the table below, or\n"
+           "                       exec:COMMAND, a program that plays through the\n"
+           "                       arena's protocol\n"
+           "  -p, --panel=KIND     play KIND in both roles against the panel, and the\n"
+           "                       panel against itself; the panel is\n"
+           "                       " +
+           panelNames() +
+           "\n"
+           "  -L, --ladder         play every strategy of the table, and the\n"
+           "                       programs of --landlord and --farmers, against\n"
+           "                       every other in both roles, and rate them\n"
+           "  -t, --think=N        playouts per searching decision (1 to " +
+           std::to_string(mostThink) +
+           ";\n"
+           "                       default below)\n"
+           "  -T, --bot-timeout=S  seconds a program may take to answer (1 to " +
+           std::to_string(mostBotSeconds) +
+           ";\n"
+           "                       default 10); one that is late, ends, or makes a\n"
+           "                       refused play loses the deal for its side\n"
+           "  -j, --threads=N      deals played side by side (1 to " +
+           std::to_string(mostThreads) +
+           "; default 2)\n"
+           "  -h, --help           show this help and exit\n"
+           "  -V, --version        show the version and exit\n"
+           "\n" +
+           strategyHelp() +
+           "\n"
+           "Exit status: 0 the deals were played; 1 the report could not be written,\n"
+           "memory ran out, or a program could not be started or never answered;\n"
+           "2 usage error; 130 or 143 SIGINT or SIGTERM stopped the run, after the\n"
+           "report of the deals finished.\n"
+           "\n"
+           "Example: climb-arena --deals 10000 --landlord expert --farmers greedy\n";
+}
 
 char programName[] = "climb-arena";
 
@@ -151,10 +176,21 @@ public:
         std::fflush(stderr);
     }
 
+    // Ends the bar's line, to leave it shown.
     void end() {
         const std::lock_guard<std::mutex> lock(guard);
         if (shown) {
             std::fputc('\n', stderr);
+            shown = false;
+        }
+    }
+
+    // Takes the bar away, so that what goes to a terminal next starts a clean line.
+    void clear() {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (shown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
             shown = false;
         }
     }
@@ -172,25 +208,18 @@ private:
 struct ArenaCommand {
     ArenaSettings settings;
     std::optional<StrategySpec> panel;  // the strategy to play against the panel
+    bool ladder = false;
     std::optional<int> exitStatus;
 };
 
-// The most seconds --bot-timeout takes.
-constexpr int mostBotSeconds = 3600;
-
 ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     static const option longOptions[] = {
-        {"deals", required_argument, nullptr, 'n'},
-        {"first", required_argument, nullptr, 'f'},
-        {"landlord", required_argument, nullptr, 'l'},
-        {"farmers", required_argument, nullptr, 'F'},
-        {"think", required_argument, nullptr, 't'},
-        {"panel", required_argument, nullptr, 'p'},
-        {"bot-timeout", required_argument, nullptr, 'T'},
-        {"threads", required_argument, nullptr, 'j'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"deals", required_argument, nullptr, 'n'},    {"first", required_argument, nullptr, 'f'},
+        {"landlord", required_argument, nullptr, 'l'}, {"farmers", required_argument, nullptr, 'F'},
+        {"think", required_argument, nullptr, 't'},    {"panel", required_argument, nullptr, 'p'},
+        {"ladder", no_argument, nullptr, 'L'},         {"bot-timeout", required_argument, nullptr, 'T'},
+        {"threads", required_argument, nullptr, 'j'},  {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
     ArenaCommand command;
@@ -205,7 +234,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     };
     int botSeconds = 10;
     const CountOption counts[] = {
-        {'n', "number of deals", 1, mostDeals, &settings.deals},
+        {'n', "number of deals", 1, mostArenaDeals, &settings.deals},
         {'t', "number of playouts", 1, mostThink, &settings.playouts},
         {'j', "number of threads", 1, mostThreads, &settings.threads},
         {'T', "number of seconds", 1, mostBotSeconds, &botSeconds},
@@ -215,8 +244,8 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         return command;
     };
     int option = 0;
-    while ((option = getopt_long(argc, argv, "n:f:l:F:p:t:T:j:hV", longOptions, nullptr)) != -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText, out)) {
+    while ((option = getopt_long(argc, argv, "n:f:l:F:p:Lt:T:j:hV", longOptions, nullptr)) != -1) {
+        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText(), out)) {
             command.exitStatus = answered;
             return command;
         }
@@ -245,14 +274,17 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             case 'p': {
                 const std::optional<StrategySpec> strategy = parseStrategySpec(optarg);
                 if (!strategy) {
-                    return fail(std::string("unknown strategy '") + optarg +
-                                "' (greedy, strong, mixed, expert, partner, cautious, random or exec:COMMAND)");
+                    return fail(std::string("unknown strategy '") + optarg + "' (" + strategyNames() +
+                                "; a level; or exec:COMMAND)");
                 }
                 (option == 'l'   ? settings.landlord
                  : option == 'F' ? settings.farmers
                                  : command.panel.emplace()) = *strategy;
                 break;
             }
+            case 'L':
+                command.ladder = true;
+                break;
             default:
                 std::cerr << "Try 'climb-arena --help' for more information.\n";
                 command.exitStatus = exitUsage;
@@ -273,10 +305,11 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
 // How hard the searching strategies of the match think, for the report.
 std::string thinking(const ArenaSettings& settings) {
     std::string text;
-    for (const Strategy strategy : {Strategy::Strong, Strategy::Mixed, Strategy::Expert}) {
-        if (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy) {
-            text += ", " + std::to_string(playoutsOf(strategy, settings)) + " playouts per " +
-                    std::string(strategyName(strategy)) + " decision";
+    for (const StrategyEntry& entry : strategyTable) {
+        const Strategy strategy = entry.strategy;
+        if (searches(strategy) && (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy)) {
+            text += ", " + std::to_string(playoutsOf(strategy, settings)) + " playouts per " + std::string(entry.name) +
+                    " decision";
         }
     }
     return text;
@@ -345,27 +378,24 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     return early.value_or(exitPlayed);
 }
 
-// One strategy against the panel: every panel landlord against every panel
-// farmers' strategy, and the strategy in both roles against each and itself;
-// one line a match, then what the strategy gains over the panel's best.
-int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostream& out, const CheckedOutput& screen) {
-    const Strategy panel[] = {Strategy::Greedy, Strategy::Partner, Strategy::Cautious, Strategy::Random,
-                              Strategy::Strong};
-    std::vector<StrategySpec> everyone{tested};
-    for (const Strategy strategy : panel) {
-        if (strategy != tested.strategy || tested.strategy == Strategy::External) {
-            everyone.push_back(StrategySpec{strategy, {}});
-        }
-    }
+// "2000 deals a match (1 to 2000)".
+std::string matchDeals(const ArenaSettings& base) {
     const std::uint32_t last = base.firstDeal + static_cast<std::uint32_t>(base.deals - 1);
-    out << "panel: " << base.deals << " deals a match (" << base.firstDeal << " to " << last << "), " << tested.name()
-        << " against greedy, partner, cautious, random and strong" << std::endl;
+    return std::to_string(base.deals) + " deals a match (" + std::to_string(base.firstDeal) + " to " +
+           std::to_string(last) + ")";
+}
+
+// Plays every strategy of `everyone` as landlord against every one as
+// farmers, one line a match as it ends; `wins` gets the landlord's wins, by
+// landlord and farmers in the order of `everyone`. The status to exit with
+// when the run cannot go on.
+std::optional<int> playEveryPair(const ArenaSettings& base, const std::vector<StrategySpec>& everyone,
+                                 std::ostream& out, const CheckedOutput& screen, std::vector<std::vector<int>>& wins) {
     out << "landlord     farmers      landlord wins" << std::endl;
     if (!out) {
         return outputFailed(screen);
     }
-    // The landlord's wins, by landlord and farmers, in the order of `everyone`.
-    std::vector<std::vector<int>> wins(everyone.size(), std::vector<int>(everyone.size(), 0));
+    wins.assign(everyone.size(), std::vector<int>(everyone.size(), 0));
     StatusLine status;
     const auto matchDeals = static_cast<std::uint64_t>(base.deals);
     for (std::size_t l = 0; l < everyone.size(); ++l) {
@@ -380,7 +410,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
                          status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
                                         : std::function<void(int)>{},
                          [&status](const std::string& line) { status.message(line); });
-            status.end();
+            status.clear();
             if (const std::optional<int> early = stoppedEarly(result, base.deals, out, status)) {
                 out.flush();
                 return out ? *early : outputFailed(screen);
@@ -396,24 +426,110 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
             }
         }
     }
-    // The panel's styles, strong aside: it is the search the tested strategy
-    // is measured against on its own line.
-    const auto isStyle = [&everyone](std::size_t at) { return everyone[at].strategy != Strategy::Strong; };
-    const auto share = [&base](int wins) { return percentOf(wins, base.deals); };
-    out << "\n" << tested.name() << " as landlord, beside the best panel style as landlord, and as farmers:\n";
-    for (std::size_t f = 1; f < everyone.size(); ++f) {
-        std::size_t best = 0;
-        for (std::size_t l = 1; l < everyone.size(); ++l) {
-            if (isStyle(l) && (best == 0 || wins[l][f] > wins[best][f])) {
-                best = l;
-            }
+    return std::nullopt;
+}
+
+// One strategy against the panel: every panel landlord against every panel
+// farmers' strategy, and the strategy in both roles against each and itself;
+// one line a match, then what the strategy gains over the panel's best.
+int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostream& out, const CheckedOutput& screen) {
+    std::vector<StrategySpec> everyone{tested};
+    for (const Strategy strategy : panelStrategies) {
+        if (strategy != tested.strategy || tested.strategy == Strategy::External) {
+            everyone.push_back(StrategySpec{strategy, {}});
         }
+    }
+    out << "panel: " << matchDeals(base) << ", " << tested.name() << " against " << panelNames() << std::endl;
+    std::vector<std::vector<int>> wins;
+    if (const std::optional<int> early = playEveryPair(base, everyone, out, screen, wins)) {
+        return *early;
+    }
+    // Against each farmers' strategy, itself included, the tested landlord
+    // beside the best landlord of the panel, the search among them.
+    const auto share = [&base](int wins) { return percentOf(wins, base.deals); };
+    out << "\n" << tested.name() << " as landlord, beside the best panel landlord, and as farmers:\n";
+    for (std::size_t f = 0; f < everyone.size(); ++f) {
+        std::size_t best = 1;
+        for (std::size_t l = 2; l < everyone.size(); ++l) {
+            best = wins[l][f] > wins[best][f] ? l : best;
+        }
+        const std::string against = f == 0 ? std::string("itself") : everyone[f].name();
         char line[240];
         std::snprintf(line, sizeof line,
-                      "  against %-9s landlord %5.1f %% (best style: %s %5.1f %%, %+5.1f points); farmers %5.1f %%\n",
-                      everyone[f].name().c_str(), share(wins[0][f]), everyone[best].name().c_str(),
-                      share(wins[best][f]), share(wins[0][f] - wins[best][f]), share(base.deals - wins[f][0]));
+                      "  against %-9s landlord %5.1f %% (best panel landlord: %s %5.1f %%, %+5.1f points); farmers "
+                      "%5.1f %%\n",
+                      against.c_str(), share(wins[0][f]), everyone[best].name().c_str(), share(wins[best][f]),
+                      share(wins[0][f] - wins[best][f]), share(base.deals - wins[f][0]));
         out << line;
+    }
+    out.flush();
+    return out ? exitPlayed : outputFailed(screen);
+}
+
+// Every built-in strategy, and the programs the command line names, against
+// every other in both roles on the same deals; then one rating each from all
+// the matches at once, and the table of the landlord's wins.
+int playLadder(const ArenaSettings& base, std::ostream& out, const CheckedOutput& screen) {
+    std::vector<StrategySpec> everyone;
+    for (const StrategyEntry& entry : strategyTable) {
+        everyone.push_back(StrategySpec{entry.strategy, {}});
+    }
+    for (const StrategySpec& named : {base.landlord, base.farmers}) {
+        const bool known = std::any_of(everyone.begin(), everyone.end(),
+                                       [&named](const StrategySpec& s) { return s.name() == named.name(); });
+        if (!known) {
+            everyone.push_back(named);
+        }
+    }
+    out << "ladder: " << matchDeals(base) << ", " << everyone.size()
+        << " strategies, each against every other and itself in both roles" << thinking(base) << std::endl;
+    std::vector<std::vector<int>> wins;
+    if (const std::optional<int> early = playEveryPair(base, everyone, out, screen, wins)) {
+        return *early;
+    }
+    std::vector<LadderMatch> matches;
+    for (std::size_t l = 0; l < everyone.size(); ++l) {
+        for (std::size_t f = 0; f < everyone.size(); ++f) {
+            matches.push_back({l, f, base.deals, wins[l][f]});
+        }
+    }
+    const auto anchor = static_cast<std::size_t>(Strategy::Greedy);
+    const LadderFit fit = fitLadder(everyone.size(), matches, anchor);
+    std::vector<std::size_t> order(everyone.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&fit](std::size_t a, std::size_t b) { return fit.ratings[a].elo > fit.ratings[b].elo; });
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "\nratings on the Elo scale, greedy 0, from all %zu matches at once (95 %% intervals); the\n"
+                  "landlord's seat is worth %+.0f (+/- %.0f):\n",
+                  matches.size(), fit.landlordEdge.elo, fit.landlordEdge.margin);
+    out << line;
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const std::size_t c = order[rank];
+        const std::string level(everyone[c].strategy == Strategy::External ? "" : entryOf(everyone[c].strategy).level);
+        std::snprintf(line, sizeof line, "%3zu. %-12s %+6.0f  +/- %3.0f%s\n", rank + 1, everyone[c].name().c_str(),
+                      fit.ratings[c].elo, fit.ratings[c].margin,
+                      level.empty() ? "" : ("   (level " + level + ")").c_str());
+        out << line;
+    }
+    out << "\nlandlord wins in percent, the landlord by row, the farmers by column:\n";
+    std::string header = "            ";
+    for (const std::size_t c : order) {
+        std::snprintf(line, sizeof line, " %8.8s", everyone[c].name().c_str());
+        header += line;
+    }
+    out << header << "\n";
+    for (const std::size_t l : order) {
+        std::snprintf(line, sizeof line, "%-12.12s", everyone[l].name().c_str());
+        std::string row = line;
+        for (const std::size_t f : order) {
+            std::snprintf(line, sizeof line, " %8.1f", percentOf(wins[l][f], base.deals));
+            row += line;
+        }
+        out << row << "\n";
     }
     out.flush();
     return out ? exitPlayed : outputFailed(screen);
@@ -439,8 +555,9 @@ int main(int argc, char** argv) {
     } else {
         stopOnSignals();
         command.settings.stopSignal = &stopSignal;
-        status = command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
-                               : playArena(command.settings, std::cout, screen);
+        status = command.ladder  ? playLadder(command.settings, std::cout, screen)
+                 : command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
+                                 : playArena(command.settings, std::cout, screen);
     }
     std::cout.rdbuf(standardBuffer);
     // Whatever the programs from outside left running, however they detached.

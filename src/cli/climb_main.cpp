@@ -133,16 +133,11 @@ public:
 
     DealOutcome play(std::uint32_t seed, const std::string& name, Score& score) {
         std::srand(seed);
-        const StrongSettings strong{seed, options.think, playoutModelOf(Strategy::Expert)};
-        std::unique_ptr<KavPlayer> p1;
-        std::unique_ptr<KavPlayer> p2;
-        if (options.opponents == Strategy::Strong) {
-            p1 = std::make_unique<StrongPlayer>("Alice", out, strong);
-            p2 = std::make_unique<StrongPlayer>("Bob", out, strong);
-        } else {
-            p1 = std::make_unique<KavPlayer>("Alice", out);
-            p2 = std::make_unique<KavPlayer>("Bob", out);
-        }
+        const StrongSettings strong = adviserSettings(options, seed);
+        const StrategyEntry& opponents = entryOf(options.opponents);
+        const PlayerMaking making{seed, options.think};
+        const std::unique_ptr<KavPlayer> p1 = makeComputerPlayer(opponents, "Alice", out, making);
+        const std::unique_ptr<KavPlayer> p2 = makeComputerPlayer(opponents, "Bob", out, making);
         KavHumanPlayer p3(name, input, out);
         if (editor != nullptr) {
             editor->offerFaces([&p3] { return facesOf(p3.getHand()); });
@@ -152,7 +147,7 @@ public:
         settings.notes = notes;
         settings.suggest = options.hints;
         settings.atTerminal = interactive;
-        settings.opponentsThink = options.opponents == Strategy::Strong;
+        settings.opponentsThink = searches(options.opponents);
         settings.strong = strong;
         Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);

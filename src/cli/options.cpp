@@ -14,37 +14,56 @@
 
 namespace {
 
-static_assert(StrongSettings::expertDefaultPlayouts == 4000, "the usage text names the default of --think");
-constexpr const char* usageText =
-    "Usage: climb [OPTION]...\n"
-    "Play one deal of a three-player climbing card game against Alice and Bob.\n"
-    "Type your name (its first 1024 bytes are kept), then one line of card faces\n"
-    "per play; an empty line passes.\n"
-    "\n"
-    "  -s, --seed=N          play deal number N (0 to 4294967295; default 3267)\n"
-    "  -r, --random          play a random deal (each deal of a match at random);\n"
-    "                        its number goes to standard error\n"
-    "      --hints           suggest a play before each of your turns, with the\n"
-    "                        notes on the table (on standard error)\n"
-    "      --notes[=WHEN]    notes on the table on standard error: the cards\n"
-    "                        each player holds, what to beat, new rounds, why a\n"
-    "                        play was refused, the end; WHEN is auto (the\n"
-    "                        default: when playing at a terminal), always or\n"
-    "                        never\n"
-    "  -n, --deals=N         play N deals in a row (1 to 100000), numbered from\n"
-    "                        the --seed up, with the score on standard error\n"
-    "      --review          after each deal, look again at each of your\n"
-    "                        decisions beside the strong play (standard error)\n"
-    "      --opponent=KIND   Alice and Bob play greedy (the default) or strong\n"
-    "      --think=N         the most deals the strong strategy plays out per\n"
-    "                        decision (1 to 1000000; default 4000)\n"
-    "  -h, --help            show this help and exit\n"
-    "  -V, --version         show the version and licence and exit\n"
-    "\n"
-    "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
-    "(input ended, or output failed); 2 usage error; 130 Control-C ended a match.\n"
-    "\n"
-    "Example: climb --seed 42    replays deal 42, as often as you like.\n";
+// The levels, weakest first: "beginner, easy, hard or expert".
+std::string levelNames() {
+    std::vector<std::string_view> levels;
+    for (const StrategyEntry& entry : strategyTable) {
+        if (!entry.level.empty()) {
+            levels.push_back(entry.level);
+        }
+    }
+    return listOf(levels, " or ");
+}
+
+std::string usageText() {
+    return "Usage: climb [OPTION]...\n"
+           "Play one deal of a three-player climbing card game against Alice and Bob.\n"
+           "Type your name (its first 1024 bytes are kept), then one line of card faces\n"
+           "per play; an empty line passes.\n"
+           "\n"
+           "  -s, --seed=N          play deal number N (0 to 4294967295; default 3267)\n"
+           "  -r, --random          play a random deal (each deal of a match at random);\n"
+           "                        its number goes to standard error\n"
+           "      --hints           suggest a play before each of your turns, with the\n"
+           "                        notes on the table (on standard error)\n"
+           "      --notes[=WHEN]    notes on the table on standard error: the cards\n"
+           "                        each player holds, what to beat, new rounds, why a\n"
+           "                        play was refused, the end; WHEN is auto (the\n"
+           "                        default: when playing at a terminal), always or\n"
+           "                        never\n"
+           "  -n, --deals=N         play N deals in a row (1 to " +
+           std::to_string(mostDeals) +
+           "), numbered from\n"
+           "                        the --seed up, with the score on standard error\n"
+           "      --review          after each deal, look again at each of your\n"
+           "                        decisions beside the expert's play (standard error)\n"
+           "      --opponent=LEVEL  how Alice and Bob play: a level or a strategy of\n"
+           "                        the table below (default easy)\n"
+           "      --think=N         the most deals a searching strategy plays out per\n"
+           "                        decision (1 to " +
+           std::to_string(mostThink) +
+           "; default below)\n"
+           "  -h, --help            show this help and exit\n"
+           "  -V, --version         show the version and licence and exit\n"
+           "\n" +
+           strategyHelp() +
+           "\n"
+           "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
+           "(input ended, or output failed), or a review could not be written; 2 usage\n"
+           "error; 130 Control-C ended a match.\n"
+           "\n"
+           "Example: climb --seed 42    replays deal 42, as often as you like.\n";
+}
 
 // getopt_long names the program after argv[0] in its messages; they should
 // say "climb" however the program was started.
@@ -94,7 +113,30 @@ std::string versionText(std::string_view program) {
     return text;
 }
 
-std::optional<int> answerInformationOption(int option, std::string_view program, const char* usage, std::ostream& out) {
+std::string strategyHelp() {
+    std::string text = "Levels and strategies (both programs take either name):\n";
+    std::string defaults;
+    for (const StrategyEntry& entry : strategyTable) {
+        std::string line = "  " + std::string(entry.level);
+        line.resize(12, ' ');
+        line += entry.name;
+        line.resize(22, ' ');
+        text += line + std::string(entry.summary) + "\n";
+        if (entry.defaultPlayouts > 0) {
+            defaults += std::string(defaults.empty() ? "" : ", ") + std::to_string(entry.defaultPlayouts) +
+                        (defaults.empty() ? " playouts for " : " for ") + std::string(entry.name);
+        }
+    }
+    return text + "'" + std::string(oldStrongName) + "', an older name, is expert.\n--think's default: " + defaults +
+           ".\n";
+}
+
+StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
+    return searchSettingsOf(entryOf(Strategy::Expert), PlayerMaking{deal, options.think});
+}
+
+std::optional<int> answerInformationOption(int option, std::string_view program, const std::string& usage,
+                                           std::ostream& out) {
     if (option == 'h') {
         out << usage;
     } else if (option == 'V') {
@@ -148,7 +190,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     int option = 0;
     while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:hV", longOptions, nullptr)) !=
            -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText, out)) {
+        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText(), out)) {
             parsed.exitStatus = answered;
             return parsed;
         }
@@ -171,13 +213,14 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.options.hints = true;
                 break;
             case opponentOption: {
-                const std::optional<Strategy> kind = parseStrategy(optarg);
-                if (!kind || (*kind != Strategy::Greedy && *kind != Strategy::Strong)) {
-                    err << "climb: invalid opponent '" << optarg << "' (greedy or strong)\n";
+                const StrategyEntry* entry = findStrategy(optarg);
+                if (entry == nullptr) {
+                    err << "climb: invalid opponent '" << optarg << "' (" << levelNames() << "; or " << strategyNames()
+                        << ")\n";
                     parsed.exitStatus = usageError(err);
                     return parsed;
                 }
-                parsed.options.opponents = *kind;
+                parsed.options.opponents = entry->strategy;
                 break;
             }
             case notesOption: {

@@ -39,8 +39,8 @@ struct Options {
     bool review = false;
     // How Alice and Bob play.
     Strategy opponents = Strategy::Greedy;
-    // Playouts per decision of the strong strategy (the arena's expert).
-    int think = StrongSettings::expertDefaultPlayouts;
+    // Playouts per decision of a searching strategy; 0 for its own default.
+    int think = 0;
 };
 
 // Exit statuses of the program.
@@ -73,4 +73,13 @@ std::string versionText(std::string_view program);
 
 // The answer to --help ('h') or --version ('V') of `program`: the text written
 // to `out` and the status to exit with; nothing for any other option.
-std::optional<int> answerInformationOption(int option, std::string_view program, const char* usage, std::ostream& out);
+std::optional<int> answerInformationOption(int option, std::string_view program, const std::string& usage,
+                                           std::ostream& out);
+
+// The table of strategies for a --help: each one's level, name and summary,
+// one a line, and what --think gives each search by default.
+std::string strategyHelp();
+
+// The settings of the searching strategy that hints and reviews play: the
+// expert, with --think's playouts when given.
+StrongSettings adviserSettings(const Options& options, std::uint64_t deal);

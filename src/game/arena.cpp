@@ -14,46 +14,29 @@
 
 #include "game/game.h"
 #include "players/external_player.h"
-#include "players/panel_player.h"
 
 namespace {
-
-// Times each decision of a strong player.
-class TimedPlayer : public StrongPlayer {
-public:
-    TimedPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer,
-                DecisionLog& log)
-        : StrongPlayer(std::move(name), out, settings, asLandlord, asFarmer), log(log) {}
-
-    std::vector<Card> play() override {
-        if (!thinks()) {
-            return StrongPlayer::play();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<Card> cards = StrongPlayer::play();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        log.times.add(spent.count());
-        log.playouts += lastSearch().playouts;
-        return cards;
-    }
-
-private:
-    DecisionLog& log;
-};
 
 // A player whose strategy is that of the role its seat gives it: once the
 // seat is known, it plays through a player of that strategy, which it tells
 // everything it is told.
 class RolePlayer : public KavPlayer {
 public:
-    using Maker = std::function<std::unique_ptr<KavPlayer>(int seat)>;
+    // The player for a seat, and the same player when it is a program from outside.
+    struct Made {
+        std::unique_ptr<KavPlayer> player;
+        ExternalPlayer* external = nullptr;
+    };
+    using Maker = std::function<Made(int seat)>;
 
     RolePlayer(std::string name, std::ostream& out, Maker makeFor)
         : KavPlayer(std::move(name), out), makeFor(std::move(makeFor)) {}
 
     void setSeat(int seat) override {
         KavPlayer::setSeat(seat);
-        player = makeFor(seat);
+        Made made = makeFor(seat);
+        player = std::move(made.player);
+        external = made.external;
         player->takeCards(getHand());
         player->setSeat(seat);
     }
@@ -80,12 +63,13 @@ public:
         }
     }
 
-    const KavPlayer* inner() const { return player.get(); }
-    KavPlayer* inner() { return player.get(); }
+    // The program from outside it plays through, or null.
+    ExternalPlayer* program() const { return external; }
 
 private:
     Maker makeFor;
     std::unique_ptr<KavPlayer> player;
+    ExternalPlayer* external = nullptr;
 };
 
 }  // namespace
@@ -99,10 +83,12 @@ int DealGenerator::operator()(int n) {
 }
 
 int playoutsOf(Strategy strategy, const ArenaSettings& settings) {
-    if (settings.playouts > 0) {
-        return settings.playouts;
-    }
-    return defaultPlayoutsOf(strategy);
+    return settings.playouts > 0 ? settings.playouts : entryOf(strategy).defaultPlayouts;
+}
+
+void DecisionLog::decided(double milliseconds, int playouts) {
+    times.add(milliseconds);
+    this->playouts += playouts;
 }
 
 ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
@@ -110,25 +96,19 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     std::ostringstream table;
     // Each player takes the strategy of the role its seat gives it.
     const auto makeFor = [&](const std::string& name) {
-        return [&, name](int seat) -> std::unique_ptr<KavPlayer> {
+        return [&, name](int seat) -> RolePlayer::Made {
             const StrategySpec& spec = seat == landlordSeat ? settings.landlord : settings.farmers;
-            const Strategy strategy = spec.strategy;
-            if (searches(strategy)) {
-                const StrongSettings strong{deal, playoutsOf(strategy, settings), playoutModelOf(strategy)};
-                return std::make_unique<TimedPlayer>(name, table, strong, true, true, decisions);
-            }
-            if (strategy == Strategy::External) {
+            if (spec.strategy == Strategy::External) {
                 std::unique_ptr<BotProcess>& bot = bots[static_cast<std::size_t>(seat)];
                 if (!bot) {
                     bot = std::make_unique<BotProcess>(spec.command, cancelled);
                 }
-                return std::make_unique<ExternalPlayer>(name, table, *bot, deal, settings.botPatience);
+                auto external = std::make_unique<ExternalPlayer>(name, table, *bot, deal, settings.botPatience);
+                ExternalPlayer* program = external.get();
+                return {std::move(external), program};
             }
-            if (strategy == Strategy::Greedy) {
-                // The greedy choice on counts of its own: nothing shared between threads.
-                return std::make_unique<StrongPlayer>(name, table, StrongSettings{deal, 0}, false, false);
-            }
-            return std::make_unique<PanelPlayer>(name, table, strategy, deal);
+            const PlayerMaking making{deal, settings.playouts, true, &decisions};
+            return {makeComputerPlayer(entryOf(spec.strategy), name, table, making), nullptr};
         };
     };
     RolePlayer alice("Alice", table, makeFor("Alice"));
@@ -141,13 +121,13 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     ArenaDeal outcome;
     const std::array<RolePlayer*, playerCount> players{&alice, &bob, &cy};
     for (RolePlayer* player : players) {
-        if (auto* external = dynamic_cast<ExternalPlayer*>(player->inner())) {
+        if (ExternalPlayer* external = player->program()) {
             external->judgeLastWords();
             player->leaveWithInner();
         }
     }
     for (const RolePlayer* player : players) {
-        const auto* external = dynamic_cast<const ExternalPlayer*>(player->inner());
+        const ExternalPlayer* external = player->program();
         const bool landlord = player->getSeat() == landlordSeat;
         const StrategySpec& spec = landlord ? settings.landlord : settings.farmers;
         if (external != nullptr) {
@@ -175,7 +155,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
         outcome.landlordWon = landlordWon({&alice, &bob, &cy});
     }
     for (RolePlayer* player : players) {
-        if (auto* external = dynamic_cast<ExternalPlayer*>(player->inner())) {
+        if (ExternalPlayer* external = player->program()) {
             external->dealOver(outcome.landlordWon);
         }
     }

@@ -98,7 +98,9 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
 std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40);
 
 // What the searching decisions of one thread's deals took.
-struct DecisionLog {
+struct DecisionLog : DecisionSink {
+    void decided(double milliseconds, int playouts) override;
+
     DecisionTimes times;
     long long playouts = 0;
 };

@@ -61,10 +61,8 @@ PackedPlay heuristicChoice(Strategy style, const SeatView& view, const std::vect
     }
     bool bombNow = false;
     if (style == Strategy::Partner) {
-        constexpr int closeToTheEnd = 4;
         bombNow = view.held[static_cast<std::size_t>(view.lastSeat)] <= closeToTheEnd;
     } else {
-        constexpr int aboutToGoOut = 2;
         for (int seat = 0; seat < seatCount; ++seat) {
             bombNow =
                 bombNow || (!sameSide(seat, view.seat) && view.held[static_cast<std::size_t>(seat)] <= aboutToGoOut);

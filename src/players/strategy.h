@@ -1,60 +1,77 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "players/kav_player.h"
 #include "search/strong_search.h"
 
-// How a computer player chooses its plays.
+// The computer players both programs know: one entry a strategy, read by the
+// command lines, their help and the players' maker, so that a name means the
+// same everywhere.
 enum class Strategy {
+    Random,    // any legal play
     Greedy,    // the most elaborate lead, the lowest play that beats
-    Strong,    // search, its playouts all greedy
+    Partner,   // a heuristic that lets its partner's plays stand
+    Cautious,  // a heuristic that keeps its bombs and the rocket for the end
+    Search,    // search, its playouts all greedy
     Mixed,     // search, its playouts in a mixture of styles
     Expert,    // search, its playouts by role, ending in an exact search
-    Partner,   // the panel: a heuristic that lets its partner's plays stand
-    Cautious,  // the panel: keeps its bombs and the rocket for the end
-    Random,    // the panel: any legal play
     External,  // a program from outside, through the arena's line protocol
 };
 
 inline constexpr int strategyCount = static_cast<int>(Strategy::External) + 1;
+inline constexpr int builtInStrategyCount = strategyCount - 1;
 
-// The strategy's name as the command lines spell it.
-constexpr std::string_view strategyName(Strategy strategy) {
-    constexpr std::array<std::string_view, strategyCount> names{"greedy",  "strong",   "mixed",  "expert",
-                                                                "partner", "cautious", "random", "exec"};
-    return names[static_cast<std::size_t>(strategy)];
-}
+struct StrategyEntry {
+    Strategy strategy;
+    std::string_view name;
+    // A level of play a person picks (`climb --opponent`), from the weakest
+    // up, or empty; the level's name means this strategy.
+    std::string_view level;
+    std::string_view summary;  // one line, for the help and the pages
+    // The playouts of one decision when nobody says how many; 0 for the
+    // strategies that do not search.
+    int defaultPlayouts;
+    PlayoutModel policy;  // how a searching strategy's playouts play
+};
 
-// The built-in strategy of that name, or nothing.
-constexpr std::optional<Strategy> parseStrategy(std::string_view text) {
-    for (int i = 0; i < strategyCount; ++i) {
-        if (static_cast<Strategy>(i) != Strategy::External && strategyName(static_cast<Strategy>(i)) == text) {
-            return static_cast<Strategy>(i);
-        }
-    }
-    return std::nullopt;
-}
+inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
+    {Strategy::Random, "random", "beginner", "any play the rules accept, each as likely", 0, {}},
+    {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", 0, {}},
+    {Strategy::Partner, "partner", "", "greedy, but lets its partner's plays stand", 0, {}},
+    {Strategy::Cautious, "cautious", "", "greedy, but keeps its bombs and the rocket for the end", 0, {}},
+    {Strategy::Search,
+     "search",
+     "hard",
+     "searches, the deals it imagines played out greedily",
+     StrongSettings::defaultPlayouts,
+     {}},
+    {Strategy::Mixed, "mixed", "", "searches, its playouts mixing three styles of play",
+     StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}},
+    {Strategy::Expert, "expert", "expert", "the strongest: a tree of answers, a plan, an exact end",
+     StrongSettings::expertDefaultPlayouts, expertModel},
+}};
+
+// Older spellings kept for scripts: `strong` was climb's searching opponent,
+// the expert.
+inline constexpr std::string_view oldStrongName = "strong";
+
+// The entry of a built-in strategy.
+const StrategyEntry& entryOf(Strategy strategy);
+
+// The built-in strategy of that name, level or older spelling, or nothing.
+const StrategyEntry* findStrategy(std::string_view name);
 
 // Whether the strategy searches, thinking as hard as it is told.
-constexpr bool searches(Strategy strategy) {
-    return strategy == Strategy::Strong || strategy == Strategy::Mixed || strategy == Strategy::Expert;
-}
-
-// How a searching strategy's playouts judge its candidates.
-constexpr PlayoutModel playoutModelOf(Strategy strategy) {
-    return strategy == Strategy::Expert  ? expertModel
-           : strategy == Strategy::Mixed ? PlayoutModel{PlayoutStyles::Mixed}
-                                         : PlayoutModel{};
-}
-
-// The playouts of one decision when nobody says how many.
-constexpr int defaultPlayoutsOf(Strategy strategy) {
-    return strategy == Strategy::Mixed    ? StrongSettings::mixedDefaultPlayouts
-           : strategy == Strategy::Expert ? StrongSettings::expertDefaultPlayouts
-                                          : StrongSettings::defaultPlayouts;
+inline bool searches(Strategy strategy) {
+    return strategy != Strategy::External && entryOf(strategy).defaultPlayouts > 0;
 }
 
 // A strategy as the arena's options name it: a built-in one, or
@@ -64,20 +81,40 @@ struct StrategySpec {
     std::string command;  // for External
 
     std::string name() const {
-        return strategy == Strategy::External ? "exec:" + command : std::string(strategyName(strategy));
+        return strategy == Strategy::External ? "exec:" + command : std::string(entryOf(strategy).name);
     }
 };
 
-inline std::optional<StrategySpec> parseStrategySpec(std::string_view text) {
-    constexpr std::string_view prefix = "exec:";
-    if (text.substr(0, prefix.size()) == prefix) {
-        if (text.size() == prefix.size()) {
-            return std::nullopt;
-        }
-        return StrategySpec{Strategy::External, std::string(text.substr(prefix.size()))};
-    }
-    if (const std::optional<Strategy> strategy = parseStrategy(text)) {
-        return StrategySpec{*strategy, {}};
-    }
-    return std::nullopt;
-}
+std::optional<StrategySpec> parseStrategySpec(std::string_view text);
+
+// Words in a list, for messages: "a, b and c" with `last` " and ".
+std::string listOf(const std::vector<std::string_view>& words, std::string_view last);
+
+// The strategies' names, for messages: "random, greedy, ... or expert".
+std::string strategyNames();
+
+// Told of each searching decision a player made: how long it took and how
+// many deals it played out.
+class DecisionSink {
+public:
+    virtual ~DecisionSink() = default;
+    virtual void decided(double milliseconds, int playouts) = 0;
+};
+
+// How a computer player is made: the deal it plays (its random choices come
+// from it), its budget (0 for the entry's default), and whether it must keep
+// counts of its own rather than use the table one run shares, to play beside
+// other deals on other threads.
+struct PlayerMaking {
+    std::uint64_t deal = 0;
+    int playouts = 0;
+    bool ownCounts = false;
+    DecisionSink* decisions = nullptr;
+};
+
+// A computer player of a built-in strategy.
+std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                              const PlayerMaking& making);
+
+// The search settings of a searching strategy's decision.
+StrongSettings searchSettingsOf(const StrategyEntry& entry, const PlayerMaking& making);

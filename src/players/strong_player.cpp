@@ -1,5 +1,6 @@
 #include "players/strong_player.h"
 
+#include <chrono>
 #include <utility>
 
 #include "search/packed_play.h"
@@ -36,8 +37,13 @@ SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
     return view;
 }
 
-StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer)
-    : KavPlayer(std::move(name), out), settings(settings), asLandlord(asLandlord), asFarmer(asFarmer) {}
+StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer,
+                           DecisionSink* decisions)
+    : KavPlayer(std::move(name), out),
+      settings(settings),
+      asLandlord(asLandlord),
+      asFarmer(asFarmer),
+      decisions(decisions) {}
 
 void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
     record.add(seat, group, getLastSeat());
@@ -47,7 +53,12 @@ void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
 std::vector<Card> StrongPlayer::play() {
     RankCounts choice{};
     if (thinks()) {
+        const auto start = std::chrono::steady_clock::now();
         choice = strongChoice(viewOf(*this, record, turn++), settings, &stats);
+        if (decisions != nullptr) {
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            decisions->decided(spent.count(), stats.playouts);
+        }
     } else {
         const bool leading = leads();
         const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packed::packedOf(countsOf(getLastPlay())));

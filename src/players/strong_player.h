@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "players/kav_player.h"
+#include "players/strategy.h"
 #include "search/strong_search.h"
 
 // Everything played so far in a deal, as anyone at the table has seen it.
@@ -29,8 +30,9 @@ SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn);
 // on several threads.
 class StrongPlayer : public KavPlayer {
 public:
+    // Each searching decision is told to `decisions`, when given.
     StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord = true,
-                 bool asFarmer = true);
+                 bool asFarmer = true, DecisionSink* decisions = nullptr);
 
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
@@ -45,4 +47,5 @@ private:
     PlayRecord record;
     int turn = 0;
     SearchStats stats;
+    DecisionSink* decisions;
 };

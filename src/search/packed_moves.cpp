@@ -291,7 +291,7 @@ void keepLightestOfEachShape(const std::vector<PackedPlay>& plays, std::vector<P
 
 std::vector<PackedPlay> packedLegalMoves(PackedCounts hand, bool leading, const PackedPlay& onTable) {
     std::vector<PackedPlay> plays;
-    plays.reserve(leading ? 1024 : 64);
+    plays.reserve(leading ? mostPlaysOfAHand : 64);
     packedLegalMoves(hand, leading, onTable, plays);
     return plays;
 }

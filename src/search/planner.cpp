@@ -24,33 +24,30 @@ int savedByRuns(PackedCounts mask, int shortest) {
 
 // The plays of a hand without bombs, the rocket or runs of singles.
 int groupsLeft(PackedCounts hand) {
-    constexpr int shortestPairRun = 3;
-    constexpr int shortestTripleRun = 2;
     const PackedCounts triples = exactlyThree(hand) & plainRanks;
     const PackedCounts pairs = exactlyTwo(hand);
     // A mask holds one a rank, so its total is its number of ranks.
     const int singles = total(exactlyOne(hand));
     // Each triple, in a run or not, takes one single or one pair along.
     const int carried = std::min(total(triples), singles + total(pairs));
-    const int triplePlays = total(triples) - savedByRuns(triples & sequenceRanks, shortestTripleRun);
-    const int pairPlays = total(pairs) - savedByRuns(pairs & sequenceRanks, shortestPairRun);
+    const int triplePlays = total(triples) - savedByRuns(triples & sequenceRanks, shortestAirplane);
+    const int pairPlays = total(pairs) - savedByRuns(pairs & sequenceRanks, shortestPairStraight);
     return triplePlays + pairPlays + singles - carried;
 }
 
 // The fewest plays with at most `depth` runs of singles taken out first, each
 // of the shortest length or as long as it goes.
 int playsWithRuns(PackedCounts hand, int depth) {
-    constexpr int shortestRun = 5;
     int best = groupsLeft(hand);
     if (depth == 0) {
         return best;
     }
     const PackedCounts present = atLeastOne(hand) & sequenceRanks;
-    for (PackedCounts starts = runStarts(present, shortestRun); starts != 0; starts &= starts - 1) {
+    for (PackedCounts starts = runStarts(present, shortestStraight); starts != 0; starts &= starts - 1) {
         const int low = lowestOf(starts);
         const int longest = runFrom(present, low);
-        best = std::min(best, 1 + playsWithRuns(hand - sequence(low, shortestRun, 1), depth - 1));
-        if (longest > shortestRun) {
+        best = std::min(best, 1 + playsWithRuns(hand - sequence(low, shortestStraight, 1), depth - 1));
+        if (longest > shortestStraight) {
             best = std::min(best, 1 + playsWithRuns(hand - sequence(low, longest, 1), depth - 1));
         }
     }

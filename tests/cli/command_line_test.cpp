@@ -70,7 +70,12 @@ TEST(CommandLine, EachFormOfEachOptionGivesItsStatusAndMessage) {
         {{"-s", "7", "-r"}, 2, "climb: --random and --seed cannot be used together\n" + tryHelp, false},
         {{"--opponent", "strong"}, 1, dealEnds, true},
         {{"--opponent=greedy", "--think=5"}, 1, dealEnds, true},
-        {{"--opponent", "clever"}, 2, "climb: invalid opponent 'clever' (greedy or strong)\n" + tryHelp, false},
+        {{"--opponent", "clever"},
+         2,
+         "climb: invalid opponent 'clever' (beginner, easy, hard or expert; or random, greedy, partner, "
+         "cautious, search, mixed or expert)\n" +
+             tryHelp,
+         false},
         {{"--think", "0"}, 2, "climb: invalid number of playouts '0' (1 to 1000000)\n" + tryHelp, false},
         {{"--think=1000001"}, 2, "climb: invalid number of playouts '1000001' (1 to 1000000)\n" + tryHelp, false},
         {{"--help"}, 0, "", false},

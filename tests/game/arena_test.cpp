@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "game/arena.h"
+#include "game/ladder.h"
 #include "io/console.h"
 #include "support/program_run.h"
 
@@ -47,10 +50,10 @@ TEST(Arena, GreedyAgainstGreedyIsTheGamesOwnDeal) {
 
 TEST(Arena, TheStrongSideBeatsTheGreedyOneClearly) {
     // Greedy against greedy, the landlord wins about 43 % and the farmers 57 %.
-    const ProgramRun landlord = arena({"--deals", "200", "--landlord", "strong", "--think", "100"});
+    const ProgramRun landlord = arena({"--deals", "200", "--landlord", "search", "--think", "100"});
     EXPECT_EQ(landlord.status, 0) << landlord.err;
     EXPECT_GE(landlordWins(landlord.out), 120) << landlord.out;  // 60 %
-    const ProgramRun farmers = arena({"--deals", "200", "--farmers=strong", "--think=100"});
+    const ProgramRun farmers = arena({"--deals", "200", "--farmers=search", "--think=100"});
     EXPECT_EQ(farmers.status, 0) << farmers.err;
     EXPECT_LE(landlordWins(farmers.out), 60) << farmers.out;  // farmers 70 %
     EXPECT_NE(farmers.out.find("search decisions: "), std::string::npos);
@@ -62,7 +65,8 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         std::string problem;  // the first line of standard error; "" for getopt's own
     } cases[] = {
         {{"--landlord", "clever"},
-         "unknown strategy 'clever' (greedy, strong, mixed, expert, partner, cautious, random or exec:COMMAND)"},
+         "unknown strategy 'clever' (random, greedy, partner, cautious, search, mixed or expert; a level; or "
+         "exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
         {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},
@@ -249,10 +253,9 @@ TEST(Arena, APanelTableNamesEveryMatch) {
     const ProgramRun run = arena({"--panel", "cautious", "--deals", "20", "--think", "30"});
     EXPECT_EQ(run.status, 0) << run.err;
     // cautious against itself once, and each of the five others against it and each other.
-    EXPECT_NE(run.out.find("cautious     strong"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("cautious     search"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("random       greedy"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("cautious as landlord, beside the best panel style as landlord, and as farmers"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("cautious as landlord, beside the best panel landlord, and as farmers"), std::string::npos)
         << run.out;
 }
 
@@ -269,14 +272,16 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
         rows[(*it)[1].str() + " " + (*it)[2].str()] = (*it)[3].str();
     }
     ASSERT_EQ(rows.size(), 25U) << run.out;
-    const std::regex summary(R"(against (\w+) +landlord +([\d.]+) % \(best style: (\w+) +([\d.]+) %)");
+    // One line for each farmers' strategy, random itself included; the best
+    // panel landlord is any of the panel, the search too.
+    const std::regex summary(R"(against (\w+) +landlord +([\d.]+) % \(best panel landlord: (\w+) +([\d.]+) %)");
     int lines = 0;
     for (std::sregex_iterator it(run.out.begin(), run.out.end(), summary), end; it != end; ++it, ++lines) {
-        const std::string farmers = (*it)[1].str();
+        const std::string farmers = (*it)[1].str() == "itself" ? "random" : (*it)[1].str();
         EXPECT_EQ((*it)[2].str(), rows["random " + farmers]) << (*it)[0].str();
         EXPECT_EQ((*it)[4].str(), rows[(*it)[3].str() + " " + farmers]) << (*it)[0].str();
     }
-    EXPECT_EQ(lines, 4) << run.out;
+    EXPECT_EQ(lines, 5) << run.out;
 }
 
 // The arena as a referee of programs from outside that misbehave. Every run
@@ -352,7 +357,9 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
         // 30 lines too many in deal 1 only: that deal, and no later one.
         {hostile + "burst", 8, 10, 1, unasked + "[12]: (pass|3)"},
         {hostile + "double", 3, 10, 3, unasked + "[0-9]+: "},
-        {hostile + "early", 3, 10, 3, unasked + "[0-9]+: hello"},
+        // A line that has not come by the time the turn is asked for is
+        // taken for the answer.
+        {hostile + "early", 3, 10, 3, "(" + unasked + "|made a refused play in deal )[0-9]+: hello"},
         {hostile + "huge", 3, 10, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
         {hostile + "garbage", 2, 10, 2, R"(made a refused play in deal [0-9]+: \?\]0;owned\?\?\[2J\?\?31m\?\? 3)"},
         // Leaving between deals is no fault: it is simply started again.
@@ -460,13 +467,13 @@ TEST(ArenaReferee, ClosedStandardStreamsCarryNothingIntoAProgramsInput) {
     const std::string log = scratchPath("protocol.log");
     writeFile(log, "");
     // The landlord ends in every deal: its forfeit is written while the
-    // farmers play, each deal long enough for them to have started.
-    const ProgramRun run = boundedArena(
-        {"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers", "exec:" + hostile + "log " + log},
-        60, [] {
-            close(STDERR_FILENO);
-            close(STDIN_FILENO);
-        });
+    // farmers, which write down every line they read, still run.
+    const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers",
+                                         "exec:while read -r l; do printf '%s\\n' \"$l\" >> " + log + "; done"},
+                                        60, [] {
+                                            close(STDERR_FILENO);
+                                            close(STDIN_FILENO);
+                                        });
     EXPECT_EQ(run.status, 0);
     const std::regex protocol(
         "(deal [0-9]+|seat [0-2]|hand( [0-9JQKA2jokerJOKER]+)+|played [0-2]( [^ ]+)+|go|"
@@ -515,4 +522,71 @@ TEST(ArenaReferee, AnInheritedIgnoredSigchldCostsNoWaitingForPrograms) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(lostByFailing(run.out), 20) << run.out;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+}
+
+// One table of strategies: every name and level means the same in both
+// programs, the older spelling included.
+TEST(Strategies, EveryNameAndLevelIsTakenByBothProgramsAlike) {
+    for (const StrategyEntry& entry : strategyTable) {
+        for (const std::string_view name : {entry.name, entry.level}) {
+            if (name.empty()) {
+                continue;
+            }
+            const ProgramRun run = arena({"--deals", "2", "--think", "5", "--landlord", std::string(name)});
+            EXPECT_EQ(run.status, 0) << name << run.err;
+            EXPECT_NE(run.out.find("landlord " + std::string(entry.name)), std::string::npos) << name << run.out;
+            const ProgramRun climb = runProgram(CLIMB_EXE, {"--opponent", std::string(name), "--think", "5"}, "");
+            EXPECT_EQ(climb.status, 1) << name << climb.err;  // it plays, until the empty input ends
+        }
+    }
+    EXPECT_NE(arena({"--deals", "1", "--landlord", "strong"}).out.find("landlord expert, "), std::string::npos);
+    const ProgramRun help = arena({"--help"});
+    for (const StrategyEntry& entry : strategyTable) {
+        EXPECT_NE(help.out.find(std::string(entry.name) + " "), std::string::npos) << entry.name;
+        EXPECT_NE(help.out.find(std::string(entry.summary)), std::string::npos) << entry.name;
+    }
+}
+
+TEST(Ladder, TheFitFindsTheRatingsThatMadeTheResults) {
+    // Three competitors 0, +200 and -150 Elo, a landlord's edge of -50, and
+    // results exactly as likely as the model says.
+    const double truth[] = {0, 200, -150};
+    const double edge = -50;
+    std::vector<LadderMatch> matches;
+    for (std::size_t l = 0; l < 3; ++l) {
+        for (std::size_t f = 0; f < 3; ++f) {
+            const double p = 1 / (1 + std::pow(10.0, -(truth[l] - truth[f] + edge) / 400));
+            matches.push_back({l, f, 100000, static_cast<int>(std::lround(p * 100000))});
+        }
+    }
+    const LadderFit fit = fitLadder(3, matches, 0);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(fit.ratings[c].elo, truth[c], 2) << c;
+    }
+    EXPECT_EQ(fit.ratings[0].margin, 0);
+    EXPECT_GT(fit.ratings[1].margin, 0);
+    EXPECT_LT(fit.ratings[1].margin, 10) << "many deals, a narrow interval";
+    EXPECT_NEAR(fit.landlordEdge.elo, edge, 2);
+    // One that never wins still has a finite rating, far below.
+    const LadderFit shutOut = fitLadder(2, {{0, 1, 50, 50}, {1, 0, 50, 0}, {0, 0, 50, 25}, {1, 1, 50, 25}}, 0);
+    EXPECT_LT(shutOut.ratings[1].elo, -300);
+    EXPECT_TRUE(std::isfinite(shutOut.ratings[1].elo));
+}
+
+TEST(Ladder, EveryStrategyMeetsEveryOtherAndTheRatingsAreSorted) {
+    const ProgramRun run = arena({"--ladder", "--deals", "6", "--think", "5", "--threads", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::regex row(R"((\w+) +(\w+) +\d+ +[\d.]+ %   \(95 % interval)");
+    const auto rows = std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), row), std::sregex_iterator());
+    EXPECT_EQ(rows, static_cast<long>(strategyTable.size() * strategyTable.size())) << run.out;
+    const std::regex rating(R"(\n +\d+\. (\w+) +([+-]\d+) +\+/- +\d+)");
+    std::vector<int> ratings;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), rating), end; it != end; ++it) {
+        ratings.push_back(std::stoi((*it)[2].str()));
+        if ((*it)[1].str() == "greedy") {
+            EXPECT_EQ(ratings.back(), 0);
+        }
+    }
+    EXPECT_EQ(ratings.size(), strategyTable.size()) << run.out;
+    EXPECT_TRUE(std::is_sorted(ratings.rbegin(), ratings.rend())) << run.out;
 }

@@ -57,7 +57,7 @@ TEST(PanelPlayer, EachStyleChoosesAsItsDescriptionSays) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(choice(c.style, c.view), c.play)
-            << strategyName(c.style) << " holding " << textOf(cardsOfCounts(c.view.hand));
+            << entryOf(c.style).name << " holding " << textOf(cardsOfCounts(c.view.hand));
     }
 }
 

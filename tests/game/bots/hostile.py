@@ -13,7 +13,6 @@ see what the arena does with each kind of misbehaviour.
     close-output     closes its output at its first turn and stays
     detach FILE      leaves a process in a session of its own; its pid in FILE
     slow-start S     takes S seconds to start
-    log FILE         plays well and writes every line it reads to FILE
 """
 import os
 import signal
@@ -58,11 +57,7 @@ def main():
         with open(ARGUMENT, "a") as pids:
             pids.write(f"{pid}\n")
     hand, seat, table, deal, answers = [], None, None, 0, 0
-    log = open(ARGUMENT, "a") if MODE == "log" else None
     for line in sys.stdin:
-        if log:
-            log.write(line)
-            log.flush()
         words = line.split()
         if not words:
             continue

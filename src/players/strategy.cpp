@@ -1,0 +1,77 @@
+#include "players/strategy.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "players/panel_player.h"
+#include "players/strong_player.h"
+
+const StrategyEntry& entryOf(Strategy strategy) {
+    return strategyTable[static_cast<std::size_t>(std::min(strategy, Strategy::Expert))];
+}
+
+const StrategyEntry* findStrategy(std::string_view name) {
+    const std::string_view wanted = name == oldStrongName ? entryOf(Strategy::Expert).name : name;
+    const auto* found = std::find_if(strategyTable.begin(), strategyTable.end(), [wanted](const StrategyEntry& e) {
+        return e.name == wanted || (!e.level.empty() && e.level == wanted);
+    });
+    return found == strategyTable.end() ? nullptr : &*found;
+}
+
+std::optional<StrategySpec> parseStrategySpec(std::string_view text) {
+    constexpr std::string_view prefix = "exec:";
+    if (text.substr(0, prefix.size()) == prefix) {
+        if (text.size() == prefix.size()) {
+            return std::nullopt;
+        }
+        return StrategySpec{Strategy::External, std::string(text.substr(prefix.size()))};
+    }
+    if (const StrategyEntry* entry = findStrategy(text)) {
+        return StrategySpec{entry->strategy, {}};
+    }
+    return std::nullopt;
+}
+
+std::string listOf(const std::vector<std::string_view>& words, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text += std::string(i == 0 ? "" : i + 1 == words.size() ? last : ", ") + std::string(words[i]);
+    }
+    return text;
+}
+
+std::string strategyNames() {
+    std::vector<std::string_view> names;
+    for (const StrategyEntry& entry : strategyTable) {
+        names.push_back(entry.name);
+    }
+    return listOf(names, " or ");
+}
+
+StrongSettings searchSettingsOf(const StrategyEntry& entry, const PlayerMaking& making) {
+    return StrongSettings{making.deal, making.playouts > 0 ? making.playouts : entry.defaultPlayouts, entry.policy};
+}
+
+std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                              const PlayerMaking& making) {
+    switch (entry.strategy) {
+        case Strategy::Greedy:
+            if (!making.ownCounts) {
+                return std::make_unique<KavPlayer>(std::move(name), out);
+            }
+            // The greedy choice on counts of its own: nothing shared between threads.
+            return std::make_unique<StrongPlayer>(std::move(name), out, StrongSettings{making.deal, 0}, false, false);
+        case Strategy::Random:
+        case Strategy::Partner:
+        case Strategy::Cautious:
+            return std::make_unique<PanelPlayer>(std::move(name), out, entry.strategy, making.deal);
+        case Strategy::Search:
+        case Strategy::Mixed:
+        case Strategy::Expert:
+        case Strategy::External:
+            break;
+    }
+    return std::make_unique<StrongPlayer>(std::move(name), out, searchSettingsOf(entry, making), true, true,
+                                          making.decisions);
+}
