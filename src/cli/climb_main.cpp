@@ -168,6 +168,10 @@ public:
         if (!out) {
             return {outputFailed(screen)};
         }
+        if (!g.fault().empty()) {
+            std::cerr << "climb: the deal cannot go on: " << g.fault() << std::endl;
+            return {exitUnfinished};
+        }
         if (p3.hasLeft()) {
             return {input.error() != 0 ? inputFailed(input) : inputEnded(editor != nullptr)};
         }

@@ -119,6 +119,10 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
     game.run();
     ArenaDeal outcome;
+    if (!game.fault().empty()) {
+        outcome.failure = "deal " + std::to_string(deal) + " cannot go on: " + game.fault();
+        return outcome;
+    }
     const std::array<RolePlayer*, playerCount> players{&alice, &bob, &cy};
     for (RolePlayer* player : players) {
         if (ExternalPlayer* external = player->program()) {

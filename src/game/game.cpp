@@ -66,17 +66,25 @@ void Game::run() {
         if (mover->hasLeft()) {
             return;
         }
+        const PackedCounts cards = packed::packedOf(countsOf(currentCards));
+        // Cards the mover does not hold cannot be played: a fault of the
+        // player's, which ends the deal rather than count as anything.
+        if (!deal.holds(cards)) {
+            sortCards(currentCards);
+            failure = mover->getName() + " played cards it does not hold: " + joinFaces(currentCards);
+            return;
+        }
         out << mover->getName() << " plays:";
         printPlay(currentCards);
         // Once the table can no longer be shown, no further turn is played.
         if (!out) {
             return;
         }
-        const PackedPlay move = packedClassify(packed::packedOf(countsOf(currentCards)));
-        // A play of cards the mover does not hold cannot be followed: the
-        // turn still passes on, and the players' own bookkeeping still
-        // decides the end of the deal.
-        deal.apply(deal.holds(move.cards) ? move : PackedPlay{});
+        // Cards that make no combination still leave the hand, as they leave
+        // the player's own.
+        PackedPlay move = packedClassify(cards);
+        move.cards = cards;
+        deal.apply(move);
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
         if (!watchers.empty()) {
@@ -88,8 +96,8 @@ void Game::run() {
             players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
         }
 
-        if (mover->hasNoCards()) {
-            out << (current == landlord ? "Landlord wins!" : "Farmers win!") << std::endl;
+        if (deal.winner() >= 0) {
+            out << (deal.winner() == landlordSeat ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }
     }

@@ -55,12 +55,16 @@ public:
     void printPlay(std::vector<Card> group);
 
     // The deal as it stands, by seat: whose turn it is, the hands, the table.
+    // Why the deal was stopped by a player's fault (a play of cards it does
+    // not hold), or empty.
+    const std::string& fault() const { return failure; }
     const DealState& state() const { return deal; }
 
     void addWatcher(DealWatcher* watcher) { watchers.push_back(watcher); }
 
 private:
     DealState deal;
+    std::string failure;
     std::vector<DealWatcher*> watchers;
     KavPlayer* players[playerCount];
     IndexGenerator generator;

@@ -217,7 +217,7 @@ std::vector<Card> Hints::suggestion(const KavPlayer& human) {
     if (settings.atTerminal) {
         notice.emplace("working out a suggestion\u2026", ThinkingNotice::patience);
     }
-    return cardsOfCounts(strongChoice(dealState->view(human.getSeat()), settings.strong));
+    return cardsOfCounts(searchPlays(dealState->view(human.getSeat()), settings.strong).choice);
 }
 
 void Hints::turnBegins(const KavPlayer& human) {

@@ -23,12 +23,6 @@ int wholePercent(double chance) { return static_cast<int>((static_cast<long>(cha
 
 std::string percent(double chance) { return std::to_string(wholePercent(chance)) + " %"; }
 
-// The seed of a decision's estimate: its own, so that a review replays.
-std::uint64_t seedOf(const StrongSettings& strong, const SeatView& view) {
-    return strong.dealNumber * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(view.seat) * 1000003U +
-           static_cast<std::uint64_t>(view.turn) + 0x5eed;
-}
-
 }  // namespace
 
 Review::Review(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, const DealState& deal,
@@ -63,11 +57,14 @@ std::vector<std::string> Review::lines() const {
         double best;
     };
     std::vector<Judged> judged;
+    int fewestPlayouts = strong.playouts;
     for (const Decision& decision : decisions) {
-        const RankCounts strongPlay = strongChoice(decision.view, strong);
-        const std::vector<double> chances = winChances(decision.view, {decision.played, strongPlay}, playoutsPerChance,
-                                                       seedOf(strong, decision.view), strong.model);
-        judged.push_back({strongPlay, chances[0], chances[1]});
+        // The person's play is judged inside the same search, on the same deals as its choice.
+        const SearchResult result = searchPlays(decision.view, strong, {}, decision.played);
+        const JudgedPlay* own = result.find(decision.played);
+        const JudgedPlay* best = result.find(result.choice);
+        judged.push_back({result.choice, own != nullptr ? own->chance() : 0, best != nullptr ? best->chance() : 0});
+        fewestPlayouts = std::min(fewestPlayouts, own != nullptr ? own->playouts : 0);
     }
     // The costliest decisions, by the points of chance they gave away.
     std::vector<std::size_t> order(judged.size());
@@ -85,8 +82,8 @@ std::vector<std::string> Review::lines() const {
     if (decisions.empty()) {
         return out;
     }
-    out.push_back("review of your decisions (the chance that your side wins, from " +
-                  std::to_string(playoutsPerChance) + " deals of the cards you could not see):");
+    out.push_back("review of your decisions (the chance that your side wins, as the expert's search judged it, from " +
+                  std::to_string(fewestPlayouts) + " or more deals of the cards you could not see):");
     for (std::size_t i = 0; i < decisions.size(); ++i) {
         const Decision& decision = decisions[i];
         const Judged& j = judged[i];

@@ -11,15 +11,15 @@
 #include "search/strong_search.h"
 
 // The person's decisions of one deal, looked at again once it is over: for
-// each, what they played and what the strong strategy would have played,
-// both plays' chance that the person's side wins, estimated from the same
-// deals of the cards the person could not see, and a mark on the decisions
-// that cost most.
+// each, what they played and what the expert's search would have played,
+// both plays' chance that the person's side wins, judged in that one search
+// (the person's play kept among its candidates to the end, so that both
+// meet the same deals of the cards the person could not see), and a mark on
+// the decisions that cost most.
 class Review : public DealWatcher {
 public:
-    // Playouts for each play's chance, and the most the strong choice may
-    // make: the review of a whole deal takes well under a second.
-    static constexpr int playoutsPerChance = 20000;
+    // The most playouts the search of one decision may make: the review of
+    // a whole deal takes well under a second.
     static constexpr int mostStrongPlayouts = 20000;
 
     Review(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, const DealState& deal,

@@ -26,6 +26,11 @@ std::vector<PackedPlay> DealState::legalMoves() const { return packedLegalMoves(
 
 void DealState::apply(const PackedPlay& move) {
     ++turnCount;
+    // A farmer answering the other farmer's play: both farmers' seats are
+    // not the landlord's, and the one on the table is not the mover's own.
+    if (mover != landlordSeat && tableSeat > landlordSeat && tableSeat != mover) {
+        ++(move.type == PatternType::None ? partnerPasses : partnerBeats);
+    }
     if (move.type != PatternType::None) {
         PackedCounts& own = hands[static_cast<std::size_t>(mover)];
         own -= move.cards;
@@ -51,6 +56,8 @@ SeatView DealState::view(int seat) const {
     seen.lastSeat = tableSeat;
     seen.lastPlay = slotCountsOf(tableSeat == -1 ? 0 : table.cards);
     seen.turn = turnsOf(seat);
+    seen.partnerPasses = partnerPasses;
+    seen.partnerBeats = partnerBeats;
     return seen;
 }
 

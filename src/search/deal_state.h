@@ -61,7 +61,8 @@ public:
     int winner() const { return won; }
 
     // What the seat may know: its hand, how many cards each seat holds, the
-    // cards it cannot see, the play on the table and its own turns.
+    // cards it cannot see, the play on the table, its own turns, and how
+    // the farmers have answered each other.
     SeatView view(int seat) const;
 
 private:
@@ -73,6 +74,9 @@ private:
     int firstMover = landlordSeat;
     int turnCount = 0;
     int won = -1;
+    // How often a farmer let its partner's play stand, and beat it.
+    int partnerPasses = 0;
+    int partnerBeats = 0;
 };
 
 // The greedy strategy's play for the seat to move.

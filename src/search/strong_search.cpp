@@ -27,18 +27,11 @@ std::uint64_t mix(std::uint64_t value) {
     return value ^ (value >> 31U);
 }
 
-// One sampled deal: the hands of all three seats, and the style each seat
-// plays in from there.
-struct SampledDeal {
-    std::array<PackedCounts, seatCount> hands{};
-    std::array<Style, seatCount> styles{};  // all greedy unless the styles are mixed
-};
-
 // The sampler: deals the unseen cards to the other two seats, again and
 // again, the same way for the same seed. Each deal is used once, by every
 // candidate of a round, so none is kept: the memory of a decision is the same
 // at any budget.
-class HiddenHandSampler {
+class HiddenHandSampler : public DealSampler {
 public:
     HiddenHandSampler(const SeatView& view, std::uint64_t seed) : view(view), engine(seed) {
         for (int rank = lowestRank; rank <= highestRank; ++rank) {
@@ -48,14 +41,14 @@ public:
         }
     }
 
-    bool consistent() const {
+    bool consistent() const override {
         const auto held = [this](int seat) { return view.held[static_cast<std::size_t>(seat)]; };
         return static_cast<int>(unseen.size()) == held(nextSeatAfter(view.seat)) + held(seatAfterNext(view.seat));
     }
 
     // The hands of all three seats in the next deal, and, when the styles
     // are mixed, a style for each seat drawn from the same engine.
-    SampledDeal next(bool mixed) {
+    SampledDeal next(bool mixed) override {
         SampledDeal deal{hands(), {}};
         if (mixed) {
             for (Style& style : deal.styles) {
@@ -114,7 +107,7 @@ int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel&
 // The evaluator: whether the chooser's side wins when it makes a play in a
 // sampled deal and every seat plays as the model says from there. With a
 // tree, the walk down the tree picks the plays that follow first.
-class Evaluator {
+class Evaluator : public PlayoutJudge {
 public:
     // `walks`: the most plays the evaluator is asked to judge.
     Evaluator(const SeatView& view, const PackedPlay& onTable, const PlayoutModel& model, int walks)
@@ -127,9 +120,9 @@ public:
           planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {}
 
     // Whether the playouts draw a style for each seat.
-    bool mixedStyles() const { return mixed; }
+    bool mixedStyles() const override { return mixed; }
 
-    bool wins(const SampledDeal& sampled, const PackedPlay& play) {
+    bool wins(const SampledDeal& sampled, const PackedPlay& play) override {
         DealState deal(sampled.hands, view.seat, view.lastSeat, onTable);
         if (tree != nullptr) {
             tree->descend(deal, play);
@@ -162,12 +155,6 @@ private:
     std::unique_ptr<PlannerRoom> planner;
 };
 
-struct Tally {
-    int wins = 0;
-    int plays = 0;
-    double rate() const { return plays == 0 ? 0.0 : static_cast<double>(wins) / plays; }
-};
-
 // The schedule: as many rounds as it takes to halve the candidates down to
 // one, the playouts left spread evenly over the rounds left.
 int roundsFor(std::size_t candidates) {
@@ -182,17 +169,6 @@ int roundsFor(std::size_t candidates) {
 // cannot give each one, which ends the search.
 int playoutsThisRound(int left, int roundsLeft, int alive) {
     return left < alive ? 0 : std::max(1, left / roundsLeft / alive);
-}
-
-// The final pick: the best rate of those left, the earlier on a tie.
-std::size_t bestCandidate(const std::vector<std::size_t>& alive, const std::vector<Tally>& tallies) {
-    std::size_t best = alive.front();
-    for (const std::size_t c : alive) {
-        if (tallies[c].rate() > tallies[best].rate() || (tallies[c].rate() == tallies[best].rate() && c < best)) {
-            best = c;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -235,80 +211,99 @@ std::vector<PackedPlay> searchCandidates(const std::vector<PackedPlay>& moves, P
     return candidates;
 }
 
-RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats) {
+const JudgedPlay* SearchResult::find(const RankCounts& play) const {
+    const auto found =
+        std::find_if(judged.begin(), judged.end(), [&play](const JudgedPlay& j) { return j.play == play; });
+    return found == judged.end() ? nullptr : &*found;
+}
+
+SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, const SearchParts& parts,
+                         const std::optional<RankCounts>& kept) {
     const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
     const PackedCounts hand = packedOf(view.hand);
     const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));
     const PackedCounts greedy = packedGreedyChoice(hand, leading, onTable.type, onTable.mainRank, onTable.length).cards;
-    const std::vector<PackedPlay> candidates = searchCandidates(packedLegalMoves(hand, leading, onTable), greedy);
-    if (stats != nullptr) {
-        *stats = SearchStats{static_cast<int>(candidates.size()), 0};
+    std::vector<PackedPlay> candidates = searchCandidates(packedLegalMoves(hand, leading, onTable), greedy);
+    // The kept play's place among the candidates, added at their end when it is none of them.
+    std::size_t keptAt = candidates.size();
+    if (kept) {
+        const PackedCounts keptCards = packedOf(*kept);
+        keptAt =
+            static_cast<std::size_t>(std::find_if(candidates.begin(), candidates.end(),
+                                                  [keptCards](const PackedPlay& c) { return c.cards == keptCards; }) -
+                                     candidates.begin());
+        if (keptAt == candidates.size()) {
+            candidates.push_back(packedClassify(keptCards));
+        }
     }
-    HiddenHandSampler sampler(view, mix(settings.dealNumber) ^ mix(static_cast<std::uint64_t>(view.seat) * 1000003U +
-                                                                   static_cast<std::uint64_t>(view.turn)));
-    if (candidates.size() <= 1 || settings.playouts <= 0 || !sampler.consistent()) {
-        return slotCountsOf(candidates.empty() ? greedy : candidates.front().cards);
+    SearchResult result;
+    result.choice = slotCountsOf(candidates.empty() ? greedy : candidates.front().cards);
+    result.judged.reserve(candidates.size());
+    for (const PackedPlay& candidate : candidates) {
+        result.judged.push_back(JudgedPlay{slotCountsOf(candidate.cards)});
+    }
+    HiddenHandSampler ownSampler(view, mix(settings.dealNumber) ^ mix(static_cast<std::uint64_t>(view.seat) * 1000003U +
+                                                                      static_cast<std::uint64_t>(view.turn)));
+    DealSampler& sampler = parts.sampler != nullptr ? *parts.sampler : ownSampler;
+    // A lone candidate needs no search, unless it is the kept play, whose chance is asked for.
+    const bool judgeKept = keptAt < candidates.size();
+    if ((candidates.size() <= 1 && !judgeKept) || settings.playouts <= 0 || !sampler.consistent()) {
+        return result;
     }
 
     std::vector<std::size_t> alive(candidates.size());
     for (std::size_t i = 0; i < alive.size(); ++i) {
         alive[i] = i;
     }
-    std::vector<Tally> tallies(candidates.size());
-    Evaluator evaluator(view, onTable, settings.model, settings.playouts);
+    std::unique_ptr<Evaluator> ownJudge;
+    if (parts.judge == nullptr) {
+        ownJudge = std::make_unique<Evaluator>(view, onTable, settings.model, settings.playouts);
+    }
+    PlayoutJudge& judge = parts.judge != nullptr ? *parts.judge : *ownJudge;
+    std::vector<JudgedPlay>& tallies = result.judged;
+    const auto rate = [&tallies](std::size_t c) { return tallies[c].chance(); };
     const int rounds = roundsFor(candidates.size());
     int playouts = 0;
-    for (int round = 0; round < rounds && alive.size() > 1; ++round) {
+    for (int round = 0; round < rounds && (alive.size() > 1 || judgeKept); ++round) {
         const int each =
             playoutsThisRound(settings.playouts - playouts, rounds - round, static_cast<int>(alive.size()));
         if (each == 0) {
             break;
         }
         for (int k = 0; k < each; ++k) {
-            const SampledDeal deal = sampler.next(evaluator.mixedStyles());
+            const SampledDeal deal = sampler.next(judge.mixedStyles());
             for (const std::size_t c : alive) {
-                tallies[c].wins += evaluator.wins(deal, candidates[c]) ? 1 : 0;
-                ++tallies[c].plays;
+                tallies[c].wins += judge.wins(deal, candidates[c]) ? 1 : 0;
+                ++tallies[c].playouts;
                 ++playouts;
             }
         }
-        // The better half goes on; ties keep the earlier candidate.
+        // The better half goes on; ties keep the earlier candidate; the kept play goes on in any case.
         std::stable_sort(alive.begin(), alive.end(),
-                         [&tallies](std::size_t a, std::size_t b) { return tallies[a].rate() > tallies[b].rate(); });
+                         [&rate](std::size_t a, std::size_t b) { return rate(a) > rate(b); });
         alive.resize((alive.size() + 1) / 2);
-    }
-    if (stats != nullptr) {
-        stats->playouts = playouts;
-    }
-    return slotCountsOf(candidates[bestCandidate(alive, tallies)].cards);
-}
-
-std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed, const PlayoutModel& model) {
-    std::vector<double> chances(plays.size(), 0.0);
-    HiddenHandSampler sampler(view, seed);
-    if (!sampler.consistent() || playouts <= 0) {
-        return chances;
-    }
-    const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
-    const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));
-    std::vector<PackedPlay> moves;
-    moves.reserve(plays.size());
-    for (const RankCounts& play : plays) {
-        moves.push_back(packedClassify(packedOf(play)));
-    }
-    std::vector<int> wins(plays.size(), 0);
-    Evaluator evaluator(view, onTable, model, playouts * static_cast<int>(moves.size()));
-    for (int k = 0; k < playouts; ++k) {
-        const SampledDeal deal = sampler.next(evaluator.mixedStyles());
-        for (std::size_t i = 0; i < moves.size(); ++i) {
-            wins[i] += evaluator.wins(deal, moves[i]) ? 1 : 0;
+        if (judgeKept && std::find(alive.begin(), alive.end(), keptAt) == alive.end()) {
+            alive.push_back(keptAt);
         }
     }
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        chances[i] = static_cast<double>(wins[i]) / playouts;
+    result.playouts = playouts;
+    // The final pick: the best rate of those left, the earlier on a tie.
+    std::size_t best = alive.front();
+    for (const std::size_t c : alive) {
+        if (rate(c) > rate(best) || (rate(c) == rate(best) && c < best)) {
+            best = c;
+        }
     }
-    return chances;
+    result.choice = result.judged[best].play;
+    return result;
+}
+
+RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats) {
+    const SearchResult result = searchPlays(view, settings);
+    if (stats != nullptr) {
+        *stats = SearchStats{static_cast<int>(result.judged.size()), result.playouts};
+    }
+    return result.choice;
 }
 
 int greedyPlayout(std::array<RankCounts, seatCount> hands, int toMove, int lastSeat, CardPattern onTable) {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "analysis/rank_counts.h"
 #include "search/deal_state.h"
 #include "search/packed_play.h"
+#include "search/styles.h"
 
 // How the playouts play the deal out from a candidate.
 enum class PlayoutStyles {
@@ -68,6 +70,57 @@ struct SearchStats {
     int playouts = 0;
 };
 
+// One sampled deal: the hands of all three seats, and the style each seat
+// plays in from there.
+struct SampledDeal {
+    std::array<PackedCounts, seatCount> hands{};
+    std::array<Style, seatCount> styles{};  // all greedy unless the styles are mixed
+};
+
+// The seams of a search, which a caller may replace (a test, with a fixed
+// deal or a fixed judgement).
+//   DealSampler   deals the cards the chooser cannot see, deal after deal
+//   PlayoutJudge  whether the chooser's side wins a sampled deal after a play
+class DealSampler {
+public:
+    virtual ~DealSampler() = default;
+    // Whether the view's counts can be dealt at all.
+    virtual bool consistent() const = 0;
+    // The next deal; with `mixedStyles`, a style drawn for each seat too.
+    virtual SampledDeal next(bool mixedStyles) = 0;
+};
+
+class PlayoutJudge {
+public:
+    virtual ~PlayoutJudge() = default;
+    virtual bool mixedStyles() const = 0;
+    virtual bool wins(const SampledDeal& deal, const PackedPlay& play) = 0;
+};
+
+struct SearchParts {
+    DealSampler* sampler = nullptr;  // null: the cards dealt at random, from the deal and the turn
+    PlayoutJudge* judge = nullptr;   // null: the playouts of the settings' model
+};
+
+// A play the search judged, and how it fared.
+struct JudgedPlay {
+    RankCounts play{};
+    int playouts = 0;
+    int wins = 0;
+    double chance() const { return playouts == 0 ? 0.0 : static_cast<double>(wins) / playouts; }
+};
+
+// What a search found: its choice, and every candidate it judged, in the
+// order it judged them (the greedy choice first).
+struct SearchResult {
+    RankCounts choice{};
+    std::vector<JudgedPlay> judged;
+    int playouts = 0;
+
+    // The candidate that is this play, or null.
+    const JudgedPlay* find(const RankCounts& play) const;
+};
+
 // The strong choice, by determinized Monte Carlo search, in five parts:
 //   candidates  the legal plays with the lowest extra cards for each kind,
 //               deciding rank and length, and the pass; the greedy choice first
@@ -85,12 +138,12 @@ struct SearchStats {
 // candidates it plays the greedy choice.
 RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
 
-// The chance that the chooser's side wins after each of the plays (a pass
-// is an empty one), estimated as the strong search's evaluator does, from the
-// same `playouts` deals of the unseen cards for every play, drawn from
-// `seed`. All zero when the view's counts cannot be dealt.
-std::vector<double> winChances(const SeatView& view, const std::vector<RankCounts>& plays, int playouts,
-                               std::uint64_t seed, const PlayoutModel& model = {});
+// The same search, with every candidate's playouts and wins. `kept`, a play
+// the chooser may make, joins the candidates when it is not one and is never
+// dropped, so that it meets every deal the final choice meets: the choice's
+// chance is never below its own.
+SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, const SearchParts& parts = {},
+                         const std::optional<RankCounts>& kept = std::nullopt);
 
 // The plays worth searching among the legal `moves`: for each kind, deciding
 // rank and length, the one with the lowest extra cards; `greedy` first, so

@@ -63,6 +63,7 @@ struct Table {
     ScriptedPlayer cy;
     std::vector<int> arguments;
     std::ostringstream out;
+    std::string fault;
 
     Table(std::deque<std::string> a, std::deque<std::string> b, std::deque<std::string> c)
         : alice("Alice", std::move(a)), bob("Bob", std::move(b)), cy("Cy", std::move(c)) {}
@@ -70,6 +71,7 @@ struct Table {
     void run(int landlord) {
         Game game(&alice, &bob, &cy, FixedGenerator{landlord, &arguments}, out);
         game.run();
+        fault = game.fault();
     }
 };
 
@@ -98,21 +100,22 @@ TEST(Game, DealsTheDeckRoundRobinAndGivesTheLandlordTheLastThree) {
 }
 
 TEST(Game, TellsEveryPlayerEachTurnWithTheMoversSeat) {
-    Table table({""}, {}, {"K 3 K"});
+    Table table({""}, {}, {"K"});
     table.run(2);
     EXPECT_EQ(table.out.str(),
               "Cy is the landlord.\n"
-              "Cy plays:K K 3 \n"
+              "Cy plays:K \n"
               "\n"
               "Alice plays:YAO BU QI\n"
               "\n"
               "Bob plays:2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3 \n"
               "\n"
               "Farmers win!\n");
-    const std::vector<std::string> observed = {"0:K 3 K", "1:", "2:2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3"};
+    const std::vector<std::string> observed = {"0:K", "1:", "2:2 A K K Q J 10 10 9 8 7 7 6 5 4 4 3"};
     for (const ScriptedPlayer* player : {&table.alice, &table.bob, &table.cy}) {
         EXPECT_EQ(player->observed, observed) << player->getName();
     }
+    EXPECT_EQ(table.fault, "");
     EXPECT_EQ(table.cy.turns, 1);
     EXPECT_EQ(table.alice.turns, 1);
     EXPECT_EQ(table.bob.turns, 1);
@@ -150,6 +153,23 @@ TEST(Game, APlayerWhoLeavesEndsTheDealWithoutAPlayLine) {
               "Alice plays:YAO BU QI\n"
               "\n");
     EXPECT_EQ(table.cy.observed, (std::vector<std::string>{"0:3", "1:"}));
+}
+
+TEST(Game, APlayOfCardsTheMoverDoesNotHoldIsAFaultThatEndsTheDeal) {
+    // Nobody holds two red jokers: Alice's second play cannot be followed.
+    Table table({"", "JOKER JOKER"}, {""}, {"3", "4"});
+    table.run(2);
+    EXPECT_EQ(table.fault, "Alice played cards it does not hold: JOKER JOKER");
+    EXPECT_EQ(table.out.str(),
+              "Cy is the landlord.\n"
+              "Cy plays:3 \n\n"
+              "Alice plays:YAO BU QI\n\n"
+              "Bob plays:YAO BU QI\n\n"
+              "Cy plays:4 \n\n")
+        << "the faulty play is not shown, and nothing after it is played";
+    Table fair({""}, {""}, {"3"});
+    fair.run(2);
+    EXPECT_EQ(fair.fault, "");
 }
 
 TEST(DealGenerator, GivesWhatRandGivesAfterSrand) {

@@ -228,3 +228,139 @@ TEST(StrongPlayer, TheExpertLandlordMixesStylesOnlyAgainstFarmersSeenAsPartners)
             << "seat " << c.seat << ", " << c.partnerPasses << " passes, " << c.partnerBeats << " beats";
     }
 }
+
+// The search's seams: a sampler that always deals the same, and a judge that
+// favours one play, make a search whose choice is known.
+namespace {
+
+class FixedSampler : public DealSampler {
+public:
+    bool consistent() const override { return true; }
+    SampledDeal next(bool /*mixedStyles*/) override {
+        ++deals;
+        return {};
+    }
+    int deals = 0;
+};
+
+class FavouringJudge : public PlayoutJudge {
+public:
+    explicit FavouringJudge(RankCounts favoured) : favoured(packed::packedOf(favoured)) {}
+    bool mixedStyles() const override { return false; }
+    bool wins(const SampledDeal& /*deal*/, const PackedPlay& play) override {
+        ++judged;
+        // The favoured play wins three deals in four, every other one deal in four.
+        return play.cards == favoured ? judged % 4 != 0 : judged % 4 == 0;
+    }
+    PackedCounts favoured;
+    int judged = 0;
+};
+
+}  // namespace
+
+TEST(SearchPlays, TakesItsSamplerAndJudgeAsPartsAndReportsEveryCandidate) {
+    const SeatView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
+    const RankCounts favoured = countsOf(cardsOf("A"));
+    FixedSampler sampler;
+    FavouringJudge judge(favoured);
+    const SearchResult result = searchPlays(view, StrongSettings{7, 600}, {&sampler, &judge});
+    EXPECT_EQ(result.choice, favoured);
+    EXPECT_GT(sampler.deals, 0);
+    EXPECT_EQ(judge.judged, result.playouts);
+    int playouts = 0;
+    for (const JudgedPlay& j : result.judged) {
+        playouts += j.playouts;
+    }
+    EXPECT_EQ(playouts, result.playouts) << "every playout is a candidate's";
+    ASSERT_NE(result.find(favoured), nullptr);
+    EXPECT_GT(result.find(favoured)->chance(), 0.5);
+    // The plain search is the same search: the same choice and the same count.
+    SearchStats stats;
+    const SeatView same = view;
+    EXPECT_EQ(strongChoice(same, StrongSettings{7, 600}, &stats), searchPlays(same, StrongSettings{7, 600}).choice);
+    EXPECT_EQ(stats.playouts, searchPlays(same, StrongSettings{7, 600}).playouts);
+}
+
+TEST(SearchPlays, AKeptPlayMeetsEveryDealOfTheChoiceAndNeverOutscoresIt) {
+    // Plays a person might make, good and bad: passing on a single, beating
+    // it with a 2, breaking the triple; and a lead where only one play is
+    // left to judge.
+    const struct {
+        SeatView view;
+        const char* kept;
+    } cases[] = {
+        {openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8"), ""},
+        {openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8"), "2"},
+        {openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8"), "9"},
+        {openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, ""), "3"},
+        {openingView("3 3 4 5 5 6 7 9 9 9 10 J Q Q K A A", 1, 0, "2"), ""},
+    };
+    for (const auto& c : cases) {
+        for (const PlayoutModel& model : {PlayoutModel{}, expertModel}) {
+            const RankCounts kept = countsOf(cardsOf(c.kept));
+            const SearchResult result = searchPlays(c.view, StrongSettings{11, 1500, model}, {}, kept);
+            const JudgedPlay* own = result.find(kept);
+            const JudgedPlay* best = result.find(result.choice);
+            ASSERT_NE(own, nullptr) << c.kept;
+            ASSERT_NE(best, nullptr) << c.kept;
+            EXPECT_GT(own->playouts, 0) << c.kept;
+            EXPECT_GE(own->playouts, best->playouts) << c.kept << ": the kept play met every deal the choice met";
+            EXPECT_GE(best->chance(), own->chance()) << c.kept;
+            EXPECT_LE(result.playouts, 1500) << c.kept;
+        }
+    }
+}
+
+// A seat's view, built by a player from what it was told, is the view the
+// referee's state gives of that seat, at every turn of whole deals: the
+// farmers' answers to each other included.
+TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
+    int partnerAnswers = 0;  // over all the deals, so that the counts are put to the test
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        std::ostringstream unseen;
+        std::array<KavPlayer, seatCount> players{KavPlayer("A", unseen), KavPlayer("B", unseen),
+                                                 KavPlayer("C", unseen)};
+        std::array<PlayRecord, seatCount> records{};
+        std::vector<Card> deck = makeDeck();
+        shuffleDeck(deck, randomIndex);
+        std::array<PackedCounts, seatCount> hands{};
+        for (std::size_t i = 0; i < deck.size(); ++i) {
+            // The landlord, seat 0, takes the three cards left over.
+            const std::size_t seat = i < 51 ? i % seatCount : 0;
+            players[seat].takeCard(deck[i]);
+        }
+        for (int seat = 0; seat < seatCount; ++seat) {
+            players[static_cast<std::size_t>(seat)].setSeat(seat);
+            hands[static_cast<std::size_t>(seat)] =
+                packed::packedOf(countsOf(players[static_cast<std::size_t>(seat)].getHand()));
+        }
+        DealState deal(hands);
+        while (deal.winner() < 0) {
+            for (int seat = 0; seat < seatCount; ++seat) {
+                const auto at = static_cast<std::size_t>(seat);
+                const SeatView own = viewOf(players[at], records[at], deal.turnsOf(seat));
+                const SeatView stated = deal.view(seat);
+                ASSERT_EQ(own.hand, stated.hand);
+                ASSERT_EQ(own.held, stated.held);
+                ASSERT_EQ(own.unseen, stated.unseen);
+                ASSERT_EQ(own.lastSeat, stated.lastSeat);
+                ASSERT_EQ(own.lastPlay, stated.lastPlay);
+                ASSERT_EQ(own.turn, stated.turn);
+                ASSERT_EQ(own.partnerPasses, stated.partnerPasses) << "deal " << seed;
+                ASSERT_EQ(own.partnerBeats, stated.partnerBeats) << "deal " << seed;
+            }
+            const int mover = deal.toMove();
+            const PackedPlay move = greedyMove(deal);
+            const std::vector<Card> group = cardsOfCounts(packed::slotCountsOf(move.cards));
+            players[static_cast<std::size_t>(mover)].removeCards(group);
+            deal.apply(move);
+            for (std::size_t seat = 0; seat < seatCount; ++seat) {
+                records[seat].add(mover, group, players[seat].getLastSeat());
+                players[seat].observePlay(mover, group);
+            }
+        }
+        partnerAnswers += deal.view(0).partnerPasses + deal.view(0).partnerBeats;
+    }
+    EXPECT_GT(partnerAnswers, 40);
+}
