@@ -40,12 +40,12 @@ for deal in "$root/tests/game/transcripts/full_deal" "$root/bench/refusals"; do
   }' || status=1
 done
 
-# The search: instructions per playout on the arena's strong-landlord match,
-# counted inside the playout function alone, and per strong decision.
+# The search: instructions per playout on the arena's search-landlord match,
+# counted inside the playout function alone, and per search decision.
 playout_limit=3000
 decision_limit=4000000
 expert_limit=60000000
-arena=(--deals 3 --landlord strong --threads 1)
+arena=(--deals 3 --landlord search --threads 1)
 expert_arena=(--deals 3 --landlord expert --farmers expert --threads 1)
 # search FUNCTION ARENA-OPTION...: the instructions inside the function, then
 # the playouts and the searching decisions the match reports.

@@ -38,6 +38,7 @@ constexpr std::array<Strategy, 5> panelStrategies{Strategy::Greedy, Strategy::Pa
 
 std::string panelNames() {
     std::vector<std::string_view> names;
+    names.reserve(panelStrategies.size());
     for (const Strategy strategy : panelStrategies) {
         names.push_back(entryOf(strategy).name);
     }
@@ -471,6 +472,7 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
 // the matches at once, and the table of the landlord's wins.
 int playLadder(const ArenaSettings& base, std::ostream& out, const CheckedOutput& screen) {
     std::vector<StrategySpec> everyone;
+    everyone.reserve(strategyTable.size() + 2);
     for (const StrategyEntry& entry : strategyTable) {
         everyone.push_back(StrategySpec{entry.strategy, {}});
     }

@@ -113,7 +113,10 @@ ReadResult readName(LineSource& input, std::string& name) {
 
 void openClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+        // isatty, which both programs ask of these streams anyway, tells a
+        // closed descriptor (EBADF) from one that is open but no terminal.
+        errno = 0;
+        if (isatty(fd) == 0 && errno == EBADF) {
             // open takes the lowest free number: this one, the lower ones being open.
             const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
             if (opened >= 0 && opened != fd) {

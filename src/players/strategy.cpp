@@ -43,6 +43,7 @@ std::string listOf(const std::vector<std::string_view>& words, std::string_view 
 
 std::string strategyNames() {
     std::vector<std::string_view> names;
+    names.reserve(strategyTable.size());
     for (const StrategyEntry& entry : strategyTable) {
         names.push_back(entry.name);
     }

@@ -469,7 +469,7 @@ TEST(ArenaReferee, ClosedStandardStreamsCarryNothingIntoAProgramsInput) {
     // The landlord ends in every deal: its forfeit is written while the
     // farmers, which write down every line they read, still run.
     const ProgramRun run = boundedArena({"--deals", "4", "--threads", "1", "--landlord", "exec:sleep 1", "--farmers",
-                                         "exec:while read -r l; do printf '%s\\n' \"$l\" >> " + log + "; done"},
+                                         R"(exec:while read -r l; do printf '%s\n' "$l" >> )" + log + "; done"},
                                         60, [] {
                                             close(STDERR_FILENO);
                                             close(STDIN_FILENO);
