@@ -24,14 +24,14 @@ class PanelPlayer : public KavPlayer {
 public:
     PanelPlayer(std::string name, std::ostream& out, Strategy style, std::uint64_t deal);
 
+    void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
 
 private:
     Strategy style;
     std::uint64_t deal;
-    PlayRecord record;
-    int turn = 0;
+    SeatKnowledge knowledge;
 };
 
 // The panel's style's play from what the seat may know.

@@ -1,40 +1,59 @@
 #include "players/strong_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "search/packed_play.h"
 
-void PlayRecord::add(int seat, const std::vector<Card>& group, int tableSeat) {
-    if (tableSeat >= 0 && tableSeat != seat && seat != landlordSeat && tableSeat != landlordSeat) {
-        ++(group.empty() ? partnerPasses : partnerBeats);
+namespace {
+
+// The lowest `count` cards of the counts.
+PackedCounts lowestCards(PackedCounts counts, int count) {
+    PackedCounts taken = 0;
+    for (int rank = lowestRank; rank <= highestRank && count > 0; ++rank) {
+        const int take = std::min(packed::countOf(counts, rank), count);
+        taken += packed::one(rank) * static_cast<unsigned>(take);
+        count -= take;
     }
-    for (const Card& card : group) {
-        const int rank = rankOf(card.face);
-        if (rank >= 0) {
-            ++played[rank];
-        }
-    }
-    playedBySeat[static_cast<std::size_t>(seat)] += static_cast<int>(group.size());
+    return taken;
 }
 
-SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn) {
-    SeatView view;
-    view.hand = countsOf(player.getHand());
-    view.seat = player.getSeat();
-    for (int seat = 0; seat < seatCount; ++seat) {
-        view.held[static_cast<std::size_t>(seat)] = (seat == landlordSeat ? landlordHandSize : farmerHandSize) -
-                                                    record.playedBySeat[static_cast<std::size_t>(seat)];
+}  // namespace
+
+void SeatKnowledge::begin(const std::vector<Card>& hand, int seat) {
+    own = seat;
+    std::array<PackedCounts, seatCount> hands{};
+    hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(hand));
+    // The unseen cards, lowest first, to the next seat until it holds its
+    // share, the rest to the seat after it.
+    const PackedCounts unseen = packed::fullDeck - hands[static_cast<std::size_t>(seat)];
+    const int next = nextSeatAfter(seat);
+    hands[static_cast<std::size_t>(next)] =
+        lowestCards(unseen, next == landlordSeat ? landlordHandSize : farmerHandSize);
+    hands[static_cast<std::size_t>(nextSeatAfter(next))] = unseen - hands[static_cast<std::size_t>(next)];
+    deal = DealState(hands, landlordSeat);
+}
+
+void SeatKnowledge::observe(int seat, const std::vector<Card>& group) {
+    const PackedCounts cards = packed::packedOf(countsOf(group));
+    if (seat != own && cards != 0) {
+        // The played cards the picture gave the other unseen hand come over,
+        // and as many of those it gave the player, not played, go back.
+        const int other = nextSeatAfter(seat) == own ? nextSeatAfter(own) : nextSeatAfter(seat);  // the third seat
+        const PackedCounts pictured = deal.hand(seat);
+        PackedCounts missing = 0;
+        for (int rank = lowestRank; rank <= highestRank; ++rank) {
+            const int shortBy = packed::countOf(cards, rank) - packed::countOf(pictured, rank);
+            missing += shortBy > 0 ? packed::one(rank) * static_cast<unsigned>(shortBy) : 0;
+        }
+        const PackedCounts back = lowestCards(pictured - (cards - missing), packed::total(missing));
+        deal.trade(other, seat, missing, back);
     }
-    view.held[static_cast<std::size_t>(view.seat)] = cardCount(view.hand);
-    view.unseen =
-        packed::slotCountsOf(packed::fullDeck - packed::packedOf(view.hand) - packed::packedOf(record.played));
-    view.lastSeat = player.getLastSeat();
-    view.lastPlay = countsOf(player.getLastPlay());
-    view.turn = turn;
-    view.partnerPasses = record.partnerPasses;
-    view.partnerBeats = record.partnerBeats;
-    return view;
+    // Cards that make no combination still leave the hand, as they do at the table.
+    PackedPlay move = packedClassify(cards);
+    move.cards = cards;
+    deal.apply(move);
 }
 
 StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord, bool asFarmer,
@@ -45,8 +64,13 @@ StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings s
       asFarmer(asFarmer),
       decisions(decisions) {}
 
+void StrongPlayer::setSeat(int seat) {
+    KavPlayer::setSeat(seat);
+    knowledge.begin(getHand(), seat);
+}
+
 void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
-    record.add(seat, group, getLastSeat());
+    knowledge.observe(seat, group);
     KavPlayer::observePlay(seat, std::move(group));
 }
 
@@ -54,7 +78,7 @@ std::vector<Card> StrongPlayer::play() {
     RankCounts choice{};
     if (thinks()) {
         const auto start = std::chrono::steady_clock::now();
-        choice = strongChoice(viewOf(*this, record, turn++), settings, &stats);
+        choice = strongChoice(knowledge.view(), settings, &stats);
         if (decisions != nullptr) {
             const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
             decisions->decided(spent.count(), stats.playouts);

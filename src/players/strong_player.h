@@ -9,19 +9,23 @@
 #include "players/strategy.h"
 #include "search/strong_search.h"
 
-// Everything played so far in a deal, as anyone at the table has seen it.
-struct PlayRecord {
-    RankCounts played{};
-    std::array<int, seatCount> playedBySeat{};
-    int partnerPasses = 0;
-    int partnerBeats = 0;
+// What a seat knows of a deal, kept as a DealState, so that the state's
+// view(seat) is the seat's view: its own hand exactly, and the cards it
+// cannot see split between the other two hands in some way that gives each
+// as many as it holds, split anew whenever one of them plays cards the
+// picture gave the other.
+class SeatKnowledge {
+public:
+    // The deal begins: the seat's whole hand, its seat.
+    void begin(const std::vector<Card>& hand, int seat);
+    // A seat played the group (empty: it passed).
+    void observe(int seat, const std::vector<Card>& group);
+    SeatView view() const { return deal.view(own); }
 
-    // The seat's play, made over the play of `tableSeat` (-1 or the seat
-    // itself when it led).
-    void add(int seat, const std::vector<Card>& group, int tableSeat = -1);
+private:
+    DealState deal;
+    int own = 0;
 };
-
-SeatView viewOf(const KavPlayer& player, const PlayRecord& record, int turn);
 
 // A computer player that plays the strong strategy, in the roles it is told
 // to; in the others it plays the greedy strategy of KavPlayer, choosing
@@ -34,6 +38,7 @@ public:
     StrongPlayer(std::string name, std::ostream& out, StrongSettings settings, bool asLandlord = true,
                  bool asFarmer = true, DecisionSink* decisions = nullptr);
 
+    void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
 
@@ -44,8 +49,7 @@ private:
     StrongSettings settings;
     bool asLandlord;
     bool asFarmer;
-    PlayRecord record;
-    int turn = 0;
+    SeatKnowledge knowledge;
     SearchStats stats;
     DecisionSink* decisions;
 };

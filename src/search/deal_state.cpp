@@ -43,6 +43,11 @@ void DealState::apply(const PackedPlay& move) {
     mover = nextSeatAfter(mover);
 }
 
+void DealState::trade(int seat, int other, PackedCounts cards, PackedCounts back) {
+    hands[static_cast<std::size_t>(seat)] += back - cards;
+    hands[static_cast<std::size_t>(other)] += cards - back;
+}
+
 SeatView DealState::view(int seat) const {
     SeatView seen;
     seen.hand = slotCountsOf(hand(seat));

@@ -60,6 +60,11 @@ public:
     // The seat that has emptied its hand, or -1 while the deal goes on.
     int winner() const { return won; }
 
+    // Moves cards of one hand to another, as a seat that cannot see either
+    // hand may picture them: `seat` gives `cards` to `other` and takes as
+    // many back. Nothing else of the deal changes.
+    void trade(int seat, int other, PackedCounts cards, PackedCounts back);
+
     // What the seat may know: its hand, how many cards each seat holds, the
     // cards it cannot see, the play on the table, its own turns, and how
     // the farmers have answered each other.

@@ -188,18 +188,28 @@ TEST(StrongPlayer, InItsGreedyRolesChoosesExactlyAsKavPlayer) {
 }
 
 TEST(StrongPlayer, RecordsHowTheFarmersAnswerEachOther) {
-    PlayRecord record;
-    record.add(0, cardsOf("3"), -1);   // the landlord leads
-    record.add(1, cardsOf("5"), 0);    // a farmer beats the landlord: not counted
-    record.add(2, {}, 1);              // the other farmer lets it stand
-    record.add(0, cardsOf("9"), 1);    // the landlord beats it
-    record.add(1, {}, 0);              // a farmer passes on the landlord: not counted
-    record.add(2, cardsOf("K"), 0);    // beats the landlord
-    record.add(0, {}, 2);              // the landlord passes: not counted
-    record.add(1, cardsOf("A"), 2);    // beats its partner
-    record.add(2, cardsOf("4 4"), 2);  // leads after a round it won: not counted
-    EXPECT_EQ(record.partnerPasses, 1);
-    EXPECT_EQ(record.partnerBeats, 1);
+    // The landlord's knowledge of a deal: the plays, in turn order.
+    SeatKnowledge landlord;
+    landlord.begin(cardsOf("3 6 6 6 7 7 7 8 8 8 9 9 10 10 10 J J J Q Q"), 0);
+    const std::pair<int, const char*> plays[] = {
+        {0, "3"},    // the landlord leads
+        {1, "5"},    // a farmer beats the landlord: not counted
+        {2, ""},     // the other farmer lets it stand
+        {0, "9"},    // the landlord beats it
+        {1, ""},     // a farmer passes on the landlord: not counted
+        {2, "K"},    // beats the landlord
+        {0, ""},     // the landlord passes: not counted
+        {1, "A"},    // beats its partner
+        {2, ""},     // lets its partner stand
+        {0, ""},     // the landlord passes
+        {1, "4 4"},  // leads after a round it won: not counted
+    };
+    for (const auto& [seat, play] : plays) {
+        landlord.observe(seat, cardsOf(play));
+    }
+    EXPECT_EQ(landlord.view().partnerPasses, 2);
+    EXPECT_EQ(landlord.view().partnerBeats, 1);
+    EXPECT_EQ(landlord.view().held, (std::array<int, seatCount>{18, 13, 16}));
 }
 
 TEST(StrongPlayer, TheExpertLandlordMixesStylesOnlyAgainstFarmersSeenAsPartners) {
@@ -311,9 +321,9 @@ TEST(SearchPlays, AKeptPlayMeetsEveryDealOfTheChoiceAndNeverOutscoresIt) {
     }
 }
 
-// A seat's view, built by a player from what it was told, is the view the
-// referee's state gives of that seat, at every turn of whole deals: the
-// farmers' answers to each other included.
+// A seat's view, from what the seat was told, is the view the referee's
+// state gives of that seat, at every turn of whole deals: the farmers'
+// answers to each other included.
 TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
     int partnerAnswers = 0;  // over all the deals, so that the counts are put to the test
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -321,7 +331,7 @@ TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
         std::ostringstream unseen;
         std::array<KavPlayer, seatCount> players{KavPlayer("A", unseen), KavPlayer("B", unseen),
                                                  KavPlayer("C", unseen)};
-        std::array<PlayRecord, seatCount> records{};
+        std::array<SeatKnowledge, seatCount> knowledge{};
         std::vector<Card> deck = makeDeck();
         shuffleDeck(deck, randomIndex);
         std::array<PackedCounts, seatCount> hands{};
@@ -336,10 +346,13 @@ TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
                 packed::packedOf(countsOf(players[static_cast<std::size_t>(seat)].getHand()));
         }
         DealState deal(hands);
+        for (int seat = 0; seat < seatCount; ++seat) {
+            knowledge[static_cast<std::size_t>(seat)].begin(players[static_cast<std::size_t>(seat)].getHand(), seat);
+        }
         while (deal.winner() < 0) {
             for (int seat = 0; seat < seatCount; ++seat) {
                 const auto at = static_cast<std::size_t>(seat);
-                const SeatView own = viewOf(players[at], records[at], deal.turnsOf(seat));
+                const SeatView own = knowledge[at].view();
                 const SeatView stated = deal.view(seat);
                 ASSERT_EQ(own.hand, stated.hand);
                 ASSERT_EQ(own.held, stated.held);
@@ -356,8 +369,7 @@ TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
             players[static_cast<std::size_t>(mover)].removeCards(group);
             deal.apply(move);
             for (std::size_t seat = 0; seat < seatCount; ++seat) {
-                records[seat].add(mover, group, players[seat].getLastSeat());
-                players[seat].observePlay(mover, group);
+                knowledge[seat].observe(mover, group);
             }
         }
         partnerAnswers += deal.view(0).partnerPasses + deal.view(0).partnerBeats;
