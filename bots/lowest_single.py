@@ -11,38 +11,50 @@ FACES = ["3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2", "joke
 RANK = {face: rank for rank, face in enumerate(FACES)}
 
 
+class Seat:
+    """What the arena has told the program of the deal so far."""
+
+    def __init__(self):
+        self.deal, self.seat, self.hand = None, None, []
+        self.table = None  # (seat, faces) of the last play that was not a pass
+
+    def read(self, words):
+        """Takes the words of one line from the arena."""
+        if words[0] == "deal":
+            self.deal, self.seat, self.hand, self.table = int(words[1]), None, [], None
+        elif words[0] == "seat":
+            self.seat = int(words[1])
+        elif words[0] == "hand":
+            self.hand = words[1:]
+        elif words[0] == "played":
+            played_by, faces = int(words[1]), words[2:]
+            if faces != ["pass"]:
+                self.table = (played_by, faces)
+                if played_by == self.seat:
+                    for face in faces:
+                        self.hand.remove(face)
+        # "end ..." needs nothing: the next deal begins with "deal".
+
+    def lowest_answer(self):
+        """The faces to answer "go" with: an empty list passes."""
+        lowest_first = sorted(self.hand, key=RANK.get)
+        if self.table is None or self.table[0] == self.seat:
+            return lowest_first[:1]
+        if len(self.table[1]) == 1:
+            return [face for face in lowest_first if RANK[face] > RANK[self.table[1][0]]][:1]
+        return []
+
+
 def main():
-    hand = []
-    seat = None
-    table = None  # (seat, faces) of the last play that was not a pass
+    seat = Seat()
     for line in sys.stdin:
         words = line.split()
         if not words:
             continue
-        if words[0] == "deal":
-            hand, seat, table = [], None, None
-        elif words[0] == "seat":
-            seat = int(words[1])
-        elif words[0] == "hand":
-            hand = words[1:]
-        elif words[0] == "played":
-            played_by, faces = int(words[1]), words[2:]
-            if faces != ["pass"]:
-                table = (played_by, faces)
-                if played_by == seat:
-                    for face in faces:
-                        hand.remove(face)
-        elif words[0] == "go":
-            lowest_first = sorted(hand, key=RANK.get)
-            if table is None or table[0] == seat:
-                answer = lowest_first[:1]
-            elif len(table[1]) == 1:
-                higher = [face for face in lowest_first if RANK[face] > RANK[table[1][0]]]
-                answer = higher[:1]
-            else:
-                answer = []
-            print(" ".join(answer), flush=True)
-        # "end ..." needs nothing: the next deal begins with "deal".
+        if words[0] == "go":
+            print(" ".join(seat.lowest_answer()), flush=True)
+        else:
+            seat.read(words)
 
 
 if __name__ == "__main__":

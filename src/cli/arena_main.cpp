@@ -316,6 +316,14 @@ std::string thinking(const ArenaSettings& settings) {
     return text;
 }
 
+// Plays the deals with the progress and the forfeits on the status line.
+ArenaResult runShowingProgress(const ArenaSettings& settings, StatusLine& status) {
+    return runArena(settings,
+                    status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
+                                   : std::function<void(int)>{},
+                    [&status](const std::string& line) { status.message(line); });
+}
+
 // The status for a run that stopped early, after its message: 1 when the
 // arena could not go on, 128 + the signal that stopped it; nullopt when the
 // run was whole.
@@ -344,11 +352,7 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     }
     StatusLine status;
     status.begin(static_cast<std::uint64_t>(settings.deals));
-    const ArenaResult result =
-        runArena(settings,
-                 status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
-                                : std::function<void(int)>{},
-                 [&status](const std::string& line) { status.message(line); });
+    const ArenaResult result = runShowingProgress(settings, status);
     status.end();
     const std::optional<int> early = stoppedEarly(result, settings.deals, out, status);
     printShare(out, "landlord wins", result.landlordWins, result.deals);
@@ -406,11 +410,7 @@ std::optional<int> playEveryPair(const ArenaSettings& base, const std::vector<St
             ArenaSettings settings = base;
             settings.landlord = everyone[l];
             settings.farmers = everyone[f];
-            const ArenaResult result =
-                runArena(settings,
-                         status.drawn() ? [&status](int done) { status.draw(static_cast<std::uint64_t>(done)); }
-                                        : std::function<void(int)>{},
-                         [&status](const std::string& line) { status.message(line); });
+            const ArenaResult result = runShowingProgress(settings, status);
             status.clear();
             if (const std::optional<int> early = stoppedEarly(result, base.deals, out, status)) {
                 out.flush();

@@ -96,11 +96,26 @@ void ExternalPlayer::fail(BotProcess::Exchange exchange, Step step) {
     }
 }
 
+bool ExternalPlayer::started() {
+    if (const int refused = bot.start()) {
+        leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+        return false;
+    }
+    return true;
+}
+
+bool ExternalPlayer::leftForUnaskedLine() {
+    if (!bot.wroteUnasked()) {
+        return false;
+    }
+    leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
+    return true;
+}
+
 BotProcess::Exchange ExternalPlayer::startAnew() {
     carriedOver = false;
     bot.stop();
-    if (const int refused = bot.start()) {
-        leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+    if (!started()) {
         return BotProcess::Exchange::Ended;
     }
     for (const std::string& line : said) {
@@ -117,7 +132,7 @@ bool ExternalPlayer::tell(const std::string& line) {
     BotProcess::Exchange sent = bot.send(line, patience);
     // A program kept from an earlier deal may have left after its end: it
     // did nothing wrong in this deal, so it is started again and told the deal so far.
-    if (sent == BotProcess::Exchange::Ended && carriedOver && !answered) {
+    if (sent == BotProcess::Exchange::Ended && mayStartAnew()) {
         sent = startAnew();
     }
     if (sent != BotProcess::Exchange::Done && !hasLeft()) {
@@ -129,13 +144,8 @@ bool ExternalPlayer::tell(const std::string& line) {
 void ExternalPlayer::setSeat(int seat) {
     KavPlayer::setSeat(seat);
     carriedOver = bot.running();
-    if (carriedOver && bot.wroteUnasked()) {
-        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
-        return;
-    }
     // The hand is whole once the seats are given: the deal can begin.
-    if (const int refused = bot.start()) {
-        leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+    if ((carriedOver && leftForUnaskedLine()) || !started()) {
         return;
     }
     if (tell("deal " + std::to_string(deal)) && tell("seat " + std::to_string(seat))) {
@@ -152,19 +162,12 @@ void ExternalPlayer::observePlay(int seat, std::vector<Card> group) {
 }
 
 std::vector<Card> ExternalPlayer::play() {
-    if (hasLeft()) {
-        return {};
-    }
-    if (bot.wroteUnasked()) {
-        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
-        return {};
-    }
-    if (!tell("go")) {
+    if (hasLeft() || leftForUnaskedLine() || !tell("go")) {
         return {};
     }
     std::string line;
     BotProcess::Exchange reply = bot.receive(line, allowance());
-    if (reply == BotProcess::Exchange::Ended && carriedOver && !answered) {
+    if (reply == BotProcess::Exchange::Ended && mayStartAnew()) {
         reply = startAnew();
         if (reply == BotProcess::Exchange::Done) {
             reply = bot.receive(line, allowance());
@@ -194,8 +197,8 @@ std::vector<Card> ExternalPlayer::play() {
 }
 
 void ExternalPlayer::judgeLastWords() {
-    if (!hasLeft() && bot.wroteUnasked()) {
-        leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
+    if (!hasLeft()) {
+        leftForUnaskedLine();
     }
 }
 

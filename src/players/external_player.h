@@ -70,6 +70,14 @@ public:
 
 private:
     bool tell(const std::string& line);
+    // Starts the program when it is not running; false, having left the
+    // deal, when the system refuses.
+    bool started();
+    // Leaves the deal when the program wrote a line no one asked for.
+    bool leftForUnaskedLine();
+    // A program kept from an earlier deal that has not answered in this one
+    // may have left after that deal's end: it may be started again.
+    bool mayStartAnew() const { return carriedOver && !answered; }
     BotProcess::Exchange startAnew();
     std::chrono::milliseconds allowance() const;
     enum class Step { Reading, Answering };

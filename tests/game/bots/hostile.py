@@ -20,8 +20,9 @@ import subprocess
 import sys
 import time
 
-FACES = ["3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2", "joker", "JOKER"]
-RANK = {face: rank for rank, face in enumerate(FACES)}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "bots"))
+from lowest_single import Seat  # noqa: E402  the example bot's reading of the protocol and its play
+
 MODE = sys.argv[1]
 ARGUMENT = sys.argv[2] if len(sys.argv) > 2 else None
 out = sys.stdout.buffer
@@ -33,15 +34,6 @@ def say(data):
         out.flush()
     except (BrokenPipeError, ConnectionResetError):
         os._exit(0)  # the arena stopped listening: nothing to say on standard error
-
-
-def answer_for(hand, seat, table):
-    lowest_first = sorted(hand, key=RANK.get)
-    if table is None or table[0] == seat:
-        return lowest_first[:1]
-    if len(table[1]) == 1:
-        return [face for face in lowest_first if RANK[face] > RANK[table[1][0]]][:1]
-    return []
 
 
 def main():
@@ -56,50 +48,38 @@ def main():
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL).pid
         with open(ARGUMENT, "a") as pids:
             pids.write(f"{pid}\n")
-    hand, seat, table, deal, answers = [], None, None, 0, 0
+    seat, answers = Seat(), 0
     for line in sys.stdin:
         words = line.split()
         if not words:
             continue
-        if words[0] == "deal":
-            hand, seat, table, deal = [], None, None, int(words[1])
-        elif words[0] == "seat":
-            seat = int(words[1])
-        elif words[0] == "hand":
-            hand = words[1:]
-            if MODE == "early":
+        if words[0] != "go":
+            seat.read(words)
+            if words[0] == "hand" and MODE == "early":
                 say(b"hello\n")
-        elif words[0] == "played":
-            played_by, faces = int(words[1]), words[2:]
-            if faces != ["pass"]:
-                table = (played_by, faces)
-                if played_by == seat:
-                    for face in faces:
-                        hand.remove(face)
-        elif words[0] == "go":
-            answers += 1
-            reply = " ".join(answer_for(hand, seat, table)).encode() + b"\n"
-            if MODE == "huge":
-                for _ in range(100):
-                    say(b"7" * 1000000)
-                say(b"\n")
-                continue
-            if MODE == "garbage":
-                say(b"\x1b]0;owned\x07\x1b[2J\x00\xc2\x9b31m\xff\xfe 3\n")
-                continue
-            if MODE == "close-output":
-                os.close(1)
-                for _ in sys.stdin:
-                    pass
-                time.sleep(60)
+            elif words[0] == "end" and MODE == "exit-after-end":
                 return
+            continue
+        answers += 1
+        reply = " ".join(seat.lowest_answer()).encode() + b"\n"
+        if MODE == "huge":
+            for _ in range(100):
+                say(b"7" * 1000000)
+            say(b"\n")
+        elif MODE == "garbage":
+            say(b"\x1b]0;owned\x07\x1b[2J\x00\xc2\x9b31m\xff\xfe 3\n")
+        elif MODE == "close-output":
+            os.close(1)
+            for _ in sys.stdin:
+                pass
+            time.sleep(60)
+            return
+        else:
             say(reply)
             if MODE == "double":
                 say(reply)
-            if MODE == "burst" and deal == 1 and answers == 1:
+            if MODE == "burst" and seat.deal == 1 and answers == 1:
                 say(b"3\n" * 30)
-        elif words[0] == "end" and MODE == "exit-after-end":
-            return
     if MODE == "stubborn":
         while True:
             time.sleep(1)
