@@ -13,7 +13,7 @@
 #include "game/game.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
-#include "support/discard.h"
+#include "io/output_buffers.h"
 #include "support/notation.h"
 
 namespace {

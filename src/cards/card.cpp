@@ -112,3 +112,13 @@ void shuffleDeck(std::vector<Card>& group, const IndexGenerator& generator) {
         }
     }
 }
+
+std::vector<std::string_view> distinctFaces(const std::vector<Card>& sorted) {
+    std::vector<std::string_view> faces;
+    for (const Card& card : sorted) {
+        if (faces.empty() || faces.back() != card.face) {
+            faces.emplace_back(card.face);
+        }
+    }
+    return faces;
+}

@@ -13,16 +13,22 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "game/game.h"
 #include "game/hints.h"
 #include "game/review.h"
+#include "game/score.h"
 #include "io/console.h"
 #include "io/line_source.h"
+#include "io/output_buffers.h"
+#include "io/printable.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
 #include "players/strong_player.h"
+#include "screen/table_screen.h"
+#include "terminal/full_screen.h"
 #include "terminal/line_editor.h"
 
 namespace {
@@ -43,40 +49,18 @@ int inputEnded(bool interactive) {
     return exitUnfinished;
 }
 
-// The running score of a match: the landlord wins or loses 2 points, each
-// farmer 1; by player index (Alice, Bob, the person).
-struct Score {
-    std::array<int, playerCount> points{};
-    int deals = 0;
-
-    void add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players) {
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            const bool landlord = players[k]->getSeat() == landlordSeat;
-            const int stake = landlord ? 2 : 1;
-            points[k] += landlord == landlordWon ? stake : -stake;
-        }
-        ++deals;
-    }
-
-    std::string line(const std::string& name) const {
-        const std::array<std::string, playerCount> names{"Alice", "Bob", name.empty() ? "you" : name};
-        std::string text = "score after " + std::to_string(deals) + (deals == 1 ? " deal: " : " deals: ");
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            text += (k == 0 ? "" : ", ") + names[k] + " " + (points[k] > 0 ? "+" : "") + std::to_string(points[k]);
-        }
-        return text;
-    }
-};
-
 // What Ctrl-C writes during a match: the score so far, kept ready in one of
 // two buffers so that the handler only writes and leaves. The terminal's
-// settings are put back first, as the line editor may have changed them.
+// settings are put back first, as the line editor or the screen may have
+// changed them, and the screen's bytes that leave its mode are written.
 struct InterruptNote {
     std::array<std::array<char, 512>, 2> text{};
     std::array<std::size_t, 2> length{};
     volatile std::sig_atomic_t current = 0;
     bool terminalSaved = false;
     termios terminal{};
+    std::array<char, 256> leaving{};
+    volatile std::size_t leavingLength = 0;
 };
 InterruptNote interruptNote;
 
@@ -88,34 +72,36 @@ void setInterruptNote(const std::string& text) {
     interruptNote.current = next;
 }
 
-void onInterrupt(int /*signal*/) {
+void onInterrupt(int signal) {
     if (interruptNote.terminalSaved) {
         tcsetattr(STDIN_FILENO, TCSANOW, &interruptNote.terminal);
     }
+    ssize_t written = write(STDOUT_FILENO, interruptNote.leaving.data(), interruptNote.leavingLength);
     const auto at = static_cast<std::size_t>(interruptNote.current);
-    const ssize_t written = write(STDERR_FILENO, interruptNote.text[at].data(), interruptNote.length[at]);
+    written = write(STDERR_FILENO, interruptNote.text[at].data(), interruptNote.length[at]);
     static_cast<void>(written);
-    _exit(exitInterrupted);
+    _exit(signal == SIGINT ? exitInterrupted : 128 + signal);
 }
 
-void endMatchOnInterrupt() {
+// Control-C ends the run with the note; on the screen a hang-up and SIGTERM
+// do too, so that the terminal is always given back.
+void endOnInterrupt(bool onScreen) {
     interruptNote.terminalSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &interruptNote.terminal) == 0;
     setInterruptNote("\nclimb: interrupted before any deal was over\n");
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    if (onScreen) {
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
+    }
 }
 
-// The faces of a hand kept strongest first, each once.
-std::vector<std::string_view> facesOf(const std::vector<Card>& hand) {
-    std::vector<std::string_view> faces;
-    for (const Card& card : hand) {
-        if (faces.empty() || faces.back() != card.face) {
-            faces.emplace_back(card.face);
-        }
-    }
-    return faces;
+void setLeavingBytes(const std::string& bytes) {
+    const std::size_t length = std::min(bytes.size(), interruptNote.leaving.size());
+    std::memcpy(interruptNote.leaving.data(), bytes.data(), length);
+    interruptNote.leavingLength = length;
 }
 
 // One deal with the person named `name`: its status, and who won.
@@ -123,15 +109,31 @@ struct DealOutcome {
     std::optional<int> unfinished;  // the exit status when the deal could not be finished
     bool landlordWon = false;
     bool reviewLost = false;  // its review could not be written
+    bool goOn = true;         // on the screen: the person asked for the next deal
 };
 
+DealOutcome unfinishedWith(int status) {
+    DealOutcome outcome;
+    outcome.unfinished = status;
+    return outcome;
+}
+
+// Plays the deals of a run, at the console (the dialogue on `out`, the
+// notes on standard error) or on the screen, which then shows everything and
+// takes the person's plays.
 class DealRunner {
 public:
     DealRunner(const Options& options, std::ostream& out, const CheckedOutput& screen, LineSource& input,
-               bool interactive, LineEditor* editor)
-        : options(options), out(out), screen(screen), input(input), interactive(interactive), editor(editor) {}
+               bool interactive, LineEditor* editor, TableScreen* table = nullptr)
+        : options(options),
+          out(out),
+          screen(screen),
+          input(input),
+          interactive(interactive),
+          editor(editor),
+          table(table) {}
 
-    DealOutcome play(std::uint32_t seed, const std::string& name, Score& score) {
+    DealOutcome play(std::uint32_t seed, const std::string& name, Score& score, int index) {
         std::srand(seed);
         const StrongSettings strong = adviserSettings(options, seed);
         const StrategyEntry& opponents = entryOf(options.opponents);
@@ -140,9 +142,10 @@ public:
         const std::unique_ptr<KavPlayer> p2 = makeComputerPlayer(opponents, "Bob", out, making);
         KavHumanPlayer p3(name, input, out);
         if (editor != nullptr) {
-            editor->offerFaces([&p3] { return facesOf(p3.getHand()); });
+            editor->offerFaces([&p3] { return distinctFaces(p3.getHand()); });
         }
-        const bool notes = options.notes == NotesWhen::Always || (options.notes == NotesWhen::Auto && interactive);
+        const bool notes = table == nullptr &&
+                           (options.notes == NotesWhen::Always || (options.notes == NotesWhen::Auto && interactive));
         NoteSettings settings;
         settings.notes = notes;
         settings.suggest = options.hints;
@@ -152,7 +155,13 @@ public:
         Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);
         hints.follow(g.state());
-        if (notes || options.hints) {
+        if (table != nullptr) {
+            const std::string before =
+                score.deals > 0 ? score.line(printable(name, false, longestShownName)) : std::string();
+            table->beginDeal({seed, index, options.deals, {p1.get(), p2.get(), &p3}, &p3, &g.state(), before, strong});
+            p3.setAdvisor(table);
+            g.addWatcher(table);
+        } else if (notes || options.hints) {
             p3.setAdvisor(&hints.advisor());
             g.addWatcher(&hints);
         }
@@ -166,14 +175,20 @@ public:
         }
         out.flush();
         if (!out) {
-            return {outputFailed(screen)};
+            return unfinishedWith(outputFailed(screen));
         }
         if (!g.fault().empty()) {
             std::cerr << "climb: the deal cannot go on: " << g.fault() << std::endl;
-            return {exitUnfinished};
+            return unfinishedWith(exitUnfinished);
         }
         if (p3.hasLeft()) {
-            return {input.error() != 0 ? inputFailed(input) : inputEnded(editor != nullptr)};
+            if (table != nullptr) {
+                std::cerr << (table->leftOnPurpose() ? "climb: you left the deal before it was over"
+                                                     : "climb: the terminal could not be read before the deal was over")
+                          << std::endl;
+                return unfinishedWith(exitUnfinished);
+            }
+            return unfinishedWith(input.error() != 0 ? inputFailed(input) : inputEnded(editor != nullptr));
         }
         const std::array<const KavPlayer*, playerCount> players{p1.get(), p2.get(), &p3};
         const bool won = landlordWon(players);
@@ -186,8 +201,16 @@ public:
         if (notes) {
             hints.dealEnded();
         }
+        if (table != nullptr) {
+            // Shown while the deal's players are still there to be read.
+            const std::string scoreLine =
+                options.deals > 1 ? score.line(printable(name, false, longestShownName)) : std::string();
+            const std::vector<std::string> reviewed = options.review ? review.lines() : std::vector<std::string>{};
+            const bool last = index + 1 == options.deals;
+            return {std::nullopt, won, false, table->dealOver({won, scoreLine, reviewed, last})};
+        }
         const bool reviewLost = options.review && !writeReview(review);
-        return {std::nullopt, won, reviewLost};
+        return {std::nullopt, won, reviewLost, true};
     }
 
 private:
@@ -216,6 +239,7 @@ private:
     LineSource& input;
     bool interactive;
     LineEditor* editor;
+    TableScreen* table;
 };
 
 // The number of the match's deal `k`: from the seed up, or each at random.
@@ -224,6 +248,84 @@ std::uint32_t dealNumber(const Options& options, int k) {
         return options.seed + static_cast<std::uint32_t>(k);
     }
     return std::random_device{}();
+}
+
+// Swaps a stream's buffer for the lifetime of the swap.
+class BufferSwap {
+public:
+    BufferSwap(std::ostream& stream, std::streambuf& buffer) : stream(stream), was(stream.rdbuf(&buffer)) {}
+    ~BufferSwap() { stream.rdbuf(was); }
+    BufferSwap(const BufferSwap&) = delete;
+    BufferSwap& operator=(const BufferSwap&) = delete;
+    BufferSwap(BufferSwap&&) = delete;
+    BufferSwap& operator=(BufferSwap&&) = delete;
+
+private:
+    std::ostream& stream;
+    std::streambuf* was;
+};
+
+int playDealsOnScreen(const Options& options, const CheckedOutput& checked, FullScreen& full, SetAsideBuffer& nowhere,
+                      SetAsideBuffer& later) {
+    const BufferSwap dialogue(std::cout, nowhere);
+    const BufferSwap messages(std::cerr, later);
+    const bool match = options.deals > 1;
+    TableScreen table(full, {options.hints, searches(options.opponents)});
+    std::string name;
+    if (table.askName(name) != ReadResult::Line) {
+        std::cerr << "climb: the terminal could not be read" << std::endl;
+        return exitUnfinished;
+    }
+    DealRunner runner(options, std::cout, checked, table, true, nullptr, &table);
+    Score score;
+    int status = exitPlayed;
+    for (int k = 0; k < options.deals; ++k) {
+        const std::uint32_t seed = dealNumber(options, k);
+        if (options.randomDeal || match) {
+            std::cerr << "climb: deal " << seed << std::endl;
+        }
+        const DealOutcome outcome = runner.play(seed, name, score, k);
+        if (outcome.unfinished) {
+            status = *outcome.unfinished;
+            break;
+        }
+        if (!outcome.goOn) {
+            break;
+        }
+    }
+    if (match) {
+        std::cerr << score.line(name) << std::endl;
+    }
+    return status;
+}
+
+// The run on the whole terminal: the same deals, players and rules, with
+// the table drawn after every play. What the line mode writes to standard
+// error waits until the screen is closed.
+int playOnScreen(const Options& options, const CheckedOutput& checked) {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::cerr << "climb: --screen needs a terminal on standard input and output; without it the game reads "
+                     "and writes lines, which may be piped"
+                  << std::endl;
+        return exitUsage;
+    }
+    // Before the screen opens, so that its library leaves these signals to us.
+    endOnInterrupt(true);
+    std::string why;
+    const std::unique_ptr<FullScreen> full = FullScreen::open(why);
+    if (!full) {
+        std::cerr << "climb: cannot open the screen: " << why << std::endl;
+        return exitUnfinished;
+    }
+    setLeavingBytes(full->leavingBytes());
+    // The screen shows the dialogue; what goes to standard error waits, so
+    // that nothing is written across the table.
+    SetAsideBuffer nowhere(false);
+    SetAsideBuffer later(true);
+    const int status = playDealsOnScreen(options, checked, *full, nowhere, later);
+    full->close();
+    std::cerr << later.text() << std::flush;
+    return status;
 }
 
 // Everything the program does, with the dialogue written to `out` through
@@ -235,6 +337,9 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         return out ? *command.exitStatus : outputFailed(screen);
     }
     const Options& options = command.options;
+    if (options.screen) {
+        return playOnScreen(options, screen);
+    }
     const bool match = options.deals > 1;
     if (options.randomDeal || match) {
         std::cerr << "climb: deal " << options.seed << std::endl;
@@ -264,7 +369,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         return inputEnded(true);
     }
     if (match) {
-        endMatchOnInterrupt();
+        endOnInterrupt(false);
     }
     DealRunner runner(options, out, screen, input, interactive, editor.get());
     Score score;
@@ -274,7 +379,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         if (k > 0) {
             std::cerr << "climb: deal " << seed << std::endl;
         }
-        const DealOutcome outcome = runner.play(seed, name, score);
+        const DealOutcome outcome = runner.play(seed, name, score, k);
         if (outcome.unfinished) {
             if (match) {
                 std::cerr << score.line(name) << std::endl;

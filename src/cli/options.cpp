@@ -53,14 +53,17 @@ std::string usageText() {
            "                        decision (1 to " +
            std::to_string(mostThink) +
            "; default below)\n"
+           "  -S, --screen          play on the whole terminal: the table, your hand as\n"
+           "                        cards, keys to mark and play them (? shows them)\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and licence and exit\n"
            "\n" +
            strategyHelp() +
            "\n"
            "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
-           "(input ended, or output failed), or a review could not be written; 2 usage\n"
-           "error; 130 Control-C ended a match.\n"
+           "(input ended, you left it, or output failed), or a review could not be\n"
+           "written; 2 usage error, or --screen without a terminal; 130 Control-C ended\n"
+           "a match or the screen.\n"
            "\n"
            "Example: climb --seed 42    replays deal 42, as often as you like.\n";
 }
@@ -157,6 +160,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         {"notes", optional_argument, nullptr, notesOption},
         {"deals", required_argument, nullptr, 'n'},
         {"review", no_argument, nullptr, reviewOption},
+        {"screen", no_argument, nullptr, 'S'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -188,7 +192,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     optind = 0;  // a full restart of the scan, so the parser can be called again
     opterr = 1;
     int option = 0;
-    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:hV", longOptions, nullptr)) !=
+    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:ShV", longOptions, nullptr)) !=
            -1) {
         if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText(), out)) {
             parsed.exitStatus = answered;
@@ -243,6 +247,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case reviewOption:
                 parsed.options.review = true;
+                break;
+            case 'S':
+                parsed.options.screen = true;
                 break;
             case thinkOption:
                 if (!takeCount("playouts", mostThink, parsed.options.think)) {

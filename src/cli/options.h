@@ -41,6 +41,8 @@ struct Options {
     Strategy opponents = Strategy::Greedy;
     // Playouts per decision of a searching strategy; 0 for its own default.
     int think = 0;
+    // The game drawn on the whole terminal instead of written as lines.
+    bool screen = false;
 };
 
 // Exit statuses of the program.

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "io/line_source.h"
+#include "io/output_buffers.h"
 
 // A stream buffer for a file descriptor that checks every write. After the
 // first failed write it keeps the error and refuses all further output, so
 // the stream it serves goes bad and stays bad.
-class CheckedOutput : public std::streambuf {
+class CheckedOutput : public OutputOnlyBuffer {
 public:
     explicit CheckedOutput(int fd);
 
@@ -21,22 +22,6 @@ protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char_type* text, std::streamsize n) override;
     int sync() override;
-
-    // An output buffer reads nothing, seeks nowhere and takes no locale. These
-    // are defined here, not inherited, so that the dynamic loader has no
-    // library symbol to bind for them when the program starts.
-    void imbue(const std::locale& /*unused*/) override {}
-    std::streambuf* setbuf(char_type* /*unused*/, std::streamsize /*unused*/) override { return this; }
-    pos_type seekoff(off_type /*unused*/, std::ios_base::seekdir /*unused*/,
-                     std::ios_base::openmode /*unused*/) override {
-        return {off_type(-1)};
-    }
-    pos_type seekpos(pos_type /*unused*/, std::ios_base::openmode /*unused*/) override { return {off_type(-1)}; }
-    std::streamsize showmanyc() override { return -1; }
-    std::streamsize xsgetn(char_type* /*unused*/, std::streamsize /*unused*/) override { return 0; }
-    int_type underflow() override { return traits_type::eof(); }
-    int_type uflow() override { return traits_type::eof(); }
-    int_type pbackfail(int_type /*unused*/) override { return traits_type::eof(); }
 
 private:
     bool drain();

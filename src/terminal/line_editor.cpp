@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "terminal/face_completion.h"
 
 namespace {
 
@@ -66,36 +67,24 @@ void listFaces(const std::vector<std::string_view>& faces) {
 // it is typed, are listed strongest first; none gives nothing.
 char** completeHeldFace(const char* text, int /*start*/, int /*end*/) {
     *completionBindings.over = 1;
-    const std::string_view typed(text);
-    std::vector<std::string_view> matches;
-    for (const std::string_view face : offeredFaces ? offeredFaces() : std::vector<std::string_view>{}) {
-        if (face.substr(0, typed.size()) == typed) {
-            matches.push_back(face);
-        }
-    }
-    if (matches.empty()) {
+    const FaceCompletion completion =
+        completeFace(text, offeredFaces ? offeredFaces() : std::vector<std::string_view>{});
+    if (completion.matches.empty()) {
         return nullptr;
     }
-    std::string_view common = matches.front();
-    for (const std::string_view face : matches) {
-        std::size_t same = 0;
-        while (same < common.size() && same < face.size() && common[same] == face[same]) {
-            ++same;
-        }
-        common = common.substr(0, same);
-    }
-    if (matches.size() > 1 && common.size() == typed.size()) {
-        listFaces(matches);
+    if (completion.list) {
+        listFaces(completion.matches);
         return nullptr;
     }
     // The editor's form: what to put in, then the matches, then the end.
-    auto* found = static_cast<char**>(std::calloc(matches.size() + 2, sizeof(char*)));
+    const std::size_t count = completion.matches.size();
+    auto* found = static_cast<char**>(std::calloc(count + 2, sizeof(char*)));
     if (found == nullptr) {
         return nullptr;
     }
-    found[0] = copyForEditor(common);
-    for (std::size_t i = 0; i < matches.size() && matches.size() > 1; ++i) {
-        found[i + 1] = copyForEditor(matches[i]);
+    found[0] = copyForEditor(completion.word);
+    for (std::size_t i = 0; i < count && count > 1; ++i) {
+        found[i + 1] = copyForEditor(completion.matches[i]);
     }
     return found;
 }

@@ -1,0 +1,526 @@
+#include "screen/table_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "game/hints.h"
+#include "io/console.h"
+#include "io/printable.h"
+#include "terminal/face_completion.h"
+
+namespace {
+
+// The keys that are commands. None is a letter of a face (J, Q, K, A, and
+// joker and JOKER), so that typing faces never runs one.
+constexpr char32_t markKey = 'm';
+constexpr char32_t suggestKey = 's';
+constexpr char32_t helpKey = '?';
+constexpr char32_t leaveKey = 'x';
+constexpr char32_t yesKey = 'y';
+
+// The longest line of faces that may be typed; far more than any play.
+constexpr std::size_t longestTyped = 160;
+
+// One text, so that the table costs the loader nothing at start-up.
+constexpr std::string_view helpText =
+    "Keys at your turn\n"
+    "\n"
+    "  Left, Right, Home, End   move along your hand\n"
+    "  m                        mark or unmark the card under the caret\n"
+    "  Up, Down                 mark, unmark the card under the caret\n"
+    "  Enter                    play the typed faces, or else the marked cards;\n"
+    "                           with neither, pass (when you follow)\n"
+    "  faces, Backspace         type a play as in the line mode: 9 9, 10 J Q K A\n"
+    "  Tab                      complete a face of your hand\n"
+    "  Escape                   clear the typed faces and the marks\n"
+    "  s                        mark the expert's suggestion (it is not played)\n"
+    "  ? or F1                  this help\n"
+    "  x                        leave the deal, after a question\n"
+    "\n"
+    "The faces are 3 to 10, J, Q, K, A, 2, joker (the lower joker) and JOKER.\n"
+    "Above the hand: the two others, what each played in this round, the play\n"
+    "to beat, and for each face how many cards are still out: neither in your\n"
+    "hand nor played.\n";
+
+constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  s suggest  ? help  x leave";
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+void appendCharacter(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void eraseLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0U) != 0x80U) {
+            return;
+        }
+    }
+}
+
+int copiesInDeck(int rank) { return rank > highestPlainRank ? 1 : copiesOfPlainFace; }
+
+std::string roleWord(const KavPlayer& player) { return player.getSeat() == landlordSeat ? "landlord" : "farmer"; }
+
+}  // namespace
+
+TableScreen::TableScreen(FullScreen& screen, TableSettings settings) : screen(screen), settings(settings) {}
+
+ReadResult TableScreen::askName(std::string& name) {
+    std::string entry;
+    while (true) {
+        screen.clear();
+        if (!tableFits(screen)) {
+            drawTooSmall(screen);
+        } else {
+            drawPane("a climbing card game against Alice and Bob", {"", "  Please input your name: " + entry + "_"}, 0,
+                     "Enter: start   ? or F1 at your turn: the keys", screen);
+        }
+        screen.show();
+        const Key key = screen.nextKey();
+        switch (key.kind) {
+            case KeyKind::Closed:
+                return ReadResult::End;
+            case KeyKind::Enter:
+                name = entry;
+                return ReadResult::Line;
+            case KeyKind::Backspace:
+                eraseLastCharacter(entry);
+                break;
+            case KeyKind::Character:
+                if (entry.size() + 4 <= longestName) {
+                    appendCharacter(entry, key.character);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void TableScreen::beginDeal(const TableDeal& next) {
+    deal = next;
+    landlordName.clear();
+    leftover.clear();
+    startRound();
+    roundOver = false;
+    playedCounts = RankCounts{};
+    recent.clear();
+    moving = -1;
+    thinking = false;
+    yourTurn = false;
+    marked.clear();
+    cursor = 0;
+    typed.clear();
+    message.clear();
+    suggestion.clear();
+    leaving = false;
+}
+
+void TableScreen::startRound() {
+    for (std::size_t seat = 0; seat < roundPlays.size(); ++seat) {
+        roundPlays[seat].clear();
+        actedInRound[seat] = false;
+    }
+    roundOver = false;
+}
+
+void TableScreen::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& cards) {
+    landlordName = &landlord == deal.person ? "you" : landlord.getName();
+    leftover = cards;
+    draw();
+}
+
+void TableScreen::aboutToPlay(const KavPlayer& mover) {
+    moving = mover.getSeat();
+    if (&mover == deal.person) {
+        return;
+    }
+    waitUntilItFits();
+    thinking = settings.opponentsThink;
+    draw();
+}
+
+void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+    if (roundOver) {
+        startRound();
+    }
+    const auto seat = static_cast<std::size_t>(mover.getSeat());
+    roundPlays[seat] = cards;
+    actedInRound[seat] = true;
+    for (const Card& card : cards) {
+        ++playedCounts[rankOf(card.face)];
+    }
+    recent.push_back((&mover == deal.person ? std::string("you") : mover.getName()) + " " +
+                     (cards.empty() ? std::string("passed") : tableFaces(cards)));
+    thinking = false;
+    if (&mover == deal.person) {
+        yourTurn = false;
+        unmarkAll();
+        typed.clear();
+        message.clear();
+        suggestion.clear();
+    }
+    moving = deal.state->toMove();
+    roundOver = deal.state->leading();
+    draw();
+}
+
+void TableScreen::turnBegins(const KavPlayer& human) {
+    yourTurn = true;
+    marked.assign(human.getHand().size(), false);
+    cursor = std::clamp(cursor, 0, std::max(0, static_cast<int>(marked.size()) - 1));
+    if (settings.suggestEachTurn) {
+        suggestion = "working out a suggestion...";
+        draw();
+        const std::vector<Card> best =
+            cardsOfCounts(searchPlays(deal.state->view(human.getSeat()), deal.adviser).choice);
+        suggestion = "suggested: " + (best.empty() ? std::string("pass") : tableFaces(best));
+    }
+}
+
+void TableScreen::refused(const KavPlayer& human, const TypedWords& words, PlayVerdict verdict) {
+    // A refused line is gone, as in the line mode; the marks stay to be mended.
+    typed.clear();
+    message = explainRefusal(human, words, verdict);
+}
+
+ReadResult TableScreen::readLine(LineSink& sink) {
+    yourTurn = true;
+    while (true) {
+        draw();
+        const Key key = screen.nextKey();
+        if (!tableFits(screen) && key.kind != KeyKind::Closed) {
+            continue;
+        }
+        const int last = static_cast<int>(marked.size()) - 1;
+        switch (key.kind) {
+            case KeyKind::Closed:
+                return ReadResult::End;
+            case KeyKind::Enter: {
+                const bool blank = typed.find_first_not_of(' ') == std::string::npos;
+                const std::string line = blank ? markedFaces() : typed;
+                message.clear();
+                sink.take(line);
+                return ReadResult::Line;
+            }
+            case KeyKind::Left:
+                cursor = std::max(0, cursor - 1);
+                break;
+            case KeyKind::Right:
+                cursor = std::min(last, cursor + 1);
+                break;
+            case KeyKind::Home:
+                cursor = 0;
+                break;
+            case KeyKind::End:
+                cursor = std::max(0, last);
+                break;
+            case KeyKind::Up:
+            case KeyKind::Down:
+                if (cursor <= last) {
+                    marked[static_cast<std::size_t>(cursor)] = key.kind == KeyKind::Up;
+                }
+                break;
+            case KeyKind::Backspace:
+                eraseLastCharacter(typed);
+                break;
+            case KeyKind::Escape:
+                typed.clear();
+                unmarkAll();
+                break;
+            case KeyKind::Tab:
+                complete();
+                break;
+            case KeyKind::Help:
+                showHelp();
+                break;
+            case KeyKind::Character:
+                if (key.character == markKey) {
+                    if (cursor <= last) {
+                        marked[static_cast<std::size_t>(cursor)] = !marked[static_cast<std::size_t>(cursor)];
+                    }
+                } else if (key.character == suggestKey) {
+                    suggest();
+                } else if (key.character == helpKey) {
+                    showHelp();
+                } else if (key.character == leaveKey) {
+                    const Answer answer = ask("Leave this deal unfinished? y: leave, any other key: stay");
+                    if (answer != Answer::No) {
+                        leaving = answer == Answer::Yes;
+                        return ReadResult::End;
+                    }
+                } else if (typed.size() < longestTyped) {
+                    appendCharacter(typed, key.character);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool TableScreen::dealOver(const TableEnd& end) {
+    yourTurn = false;
+    moving = -1;
+    const bool youWon = end.landlordWon == (deal.person->getSeat() == landlordSeat);
+    std::vector<std::string> lines{
+        "",
+        std::string(end.landlordWon ? "  Landlord wins!" : "  Farmers win!") + (youWon ? "  You win." : "  You lose."),
+        "", "  left in hand:"};
+    for (const KavPlayer* player : deal.players) {
+        const std::string who = player == deal.person ? "you" : player->getName();
+        lines.push_back("    " + who + " (" + roleWord(*player) +
+                        "): " + (player->hasNoCards() ? std::string("none") : tableFaces(player->getHand())));
+    }
+    if (!end.score.empty()) {
+        lines.insert(lines.end(), {"", "  " + end.score});
+    }
+    if (!end.review.empty()) {
+        lines.emplace_back("");
+        for (const std::string& line : end.review) {
+            for (const std::string& part : wrapText(line, screen.columns() - 3)) {
+                lines.push_back("  " + part);
+            }
+        }
+    }
+    const std::string keys =
+        std::string(end.last ? "Enter or x: leave" : "Enter: next deal   x: leave") + "   Up, Down, PgUp, PgDn: scroll";
+    int first = 0;
+    while (true) {
+        screen.clear();
+        int height = 0;
+        if (tableFits(screen)) {
+            height = drawPane(view().title + ": the end", lines, first, keys, screen);
+        } else {
+            drawTooSmall(screen);
+        }
+        screen.show();
+        const Key key = screen.nextKey();
+        const int lastFirst = std::max(0, static_cast<int>(lines.size()) - height);
+        switch (key.kind) {
+            case KeyKind::Closed:
+                return false;
+            case KeyKind::Enter:
+                return !end.last;
+            case KeyKind::Up:
+                first = std::max(0, first - 1);
+                break;
+            case KeyKind::Down:
+                first = std::min(lastFirst, first + 1);
+                break;
+            case KeyKind::PageUp:
+                first = std::max(0, first - height);
+                break;
+            case KeyKind::PageDown:
+                first = std::min(lastFirst, first + height);
+                break;
+            case KeyKind::Home:
+                first = 0;
+                break;
+            case KeyKind::End:
+                first = lastFirst;
+                break;
+            case KeyKind::Character:
+                if (key.character == leaveKey) {
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+TableView TableScreen::view() const {
+    TableView shown;
+    shown.title = "deal " + std::to_string(deal.number) +
+                  (deal.count > 1 ? " (" + std::to_string(deal.index + 1) + " of " + std::to_string(deal.count) + ")"
+                                  : std::string());
+    shown.score = deal.score;
+    shown.landlord = landlordName;
+    shown.leftover = leftover;
+    const KavPlayer& person = *deal.person;
+    const auto picture = [this](const KavPlayer& player) {
+        const auto seat = static_cast<std::size_t>(player.getSeat());
+        SeatPicture seen;
+        seen.name = &player == deal.person
+                        ? printable(player.getName().empty() ? "you" : player.getName(), false, longestShownName)
+                        : player.getName();
+        seen.landlord = !landlordName.empty() && player.getSeat() == landlordSeat;
+        seen.cards = static_cast<int>(player.getHand().size());
+        seen.actedThisRound = actedInRound[seat];
+        seen.lastPlay = roundPlays[seat];
+        seen.toMove = moving == player.getSeat();
+        seen.thinking = seen.toMove && thinking;
+        return seen;
+    };
+    for (std::size_t k = 0; k < shown.others.size(); ++k) {
+        const int seat = (person.getSeat() + 1 + static_cast<int>(k)) % seatCount;
+        if (const KavPlayer* other = playerAtSeat(deal.players, seat)) {
+            shown.others[k] = picture(*other);
+        }
+    }
+    shown.you = picture(person);
+    shown.you.toMove = yourTurn;
+    if (landlordName.empty()) {
+        shown.table = "dealing...";
+    } else if (yourTurn && person.leads()) {
+        shown.table = "you lead: play any combination";
+    } else if (yourTurn) {
+        const KavPlayer* last = playerAtSeat(deal.players, person.getLastSeat());
+        shown.table = "to beat: " + (last != nullptr ? last->getName() : std::string("?")) + "'s " +
+                      describeTable(person.getLastPlay());
+    } else if (const KavPlayer* mover = playerAtSeat(deal.players, moving)) {
+        shown.table = mover->getName() + (deal.state->leading() ? " leads" : " is to beat the table");
+    }
+    shown.recent = recent;
+    shown.hand = shownHand();
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
+        shown.stillOut[rank] = copiesInDeck(rank) - playedCounts[rank];
+    }
+    for (const Card& card : shown.hand) {
+        --shown.stillOut[rankOf(card.face)];
+    }
+    shown.marked = marked;
+    shown.cursor = yourTurn ? cursor : -1;
+    shown.typed = printable(typed, false, static_cast<int>(longestTyped));
+    shown.message = message;
+    shown.suggestion = suggestion;
+    shown.keys = yourTurn ? turnKeys : "";
+    return shown;
+}
+
+void TableScreen::draw() { drawView(view()); }
+
+void TableScreen::drawView(const TableView& shown) {
+    screen.clear();
+    if (tableFits(screen)) {
+        drawTable(shown, screen);
+    } else {
+        drawTooSmall(screen);
+    }
+    screen.show();
+}
+
+void TableScreen::waitUntilItFits() {
+    while (!tableFits(screen)) {
+        screen.clear();
+        drawTooSmall(screen);
+        screen.show();
+        if (screen.nextKey().kind == KeyKind::Closed) {
+            return;
+        }
+    }
+}
+
+TableScreen::Answer TableScreen::ask(const std::string& question) {
+    const std::string before = std::exchange(message, question);
+    while (true) {
+        draw();
+        const Key key = screen.nextKey();
+        if (key.kind == KeyKind::Resize) {
+            continue;
+        }
+        message = before;
+        if (key.kind == KeyKind::Closed) {
+            return Answer::Closed;
+        }
+        return key.kind == KeyKind::Character && key.character == yesKey ? Answer::Yes : Answer::No;
+    }
+}
+
+void TableScreen::showHelp() {
+    while (true) {
+        screen.clear();
+        if (tableFits(screen)) {
+            drawPane("the keys", linesOf(helpText), 0, "any key: back to the table", screen);
+        } else {
+            drawTooSmall(screen);
+        }
+        screen.show();
+        const KeyKind kind = screen.nextKey().kind;
+        if (kind != KeyKind::Resize) {
+            return;
+        }
+    }
+}
+
+void TableScreen::suggest() {
+    suggestion = "working out a suggestion...";
+    draw();
+    RankCounts best = searchPlays(deal.state->view(deal.person->getSeat()), deal.adviser).choice;
+    const std::vector<Card> hand = shownHand();
+    std::vector<Card> chosen;
+    typed.clear();
+    unmarkAll();
+    for (std::size_t k = 0; k < hand.size() && k < marked.size(); ++k) {
+        const int rank = rankOf(hand[k].face);
+        if (best[rank] > 0) {
+            --best[rank];
+            marked[k] = true;
+            chosen.push_back(hand[k]);
+        }
+    }
+    suggestion = "suggested: " + (chosen.empty() ? std::string("pass (Enter with nothing marked)")
+                                                 : tableFaces(chosen) + " (marked; Enter plays it)");
+}
+
+void TableScreen::complete() {
+    const std::size_t start = typed.find_last_of(' ') == std::string::npos ? 0 : typed.find_last_of(' ') + 1;
+    const FaceCompletion completion =
+        completeFace(std::string_view(typed).substr(start), distinctFaces(deal.person->getHand()));
+    if (completion.list) {
+        std::string faces;
+        for (const std::string_view face : completion.matches) {
+            faces += std::string(faces.empty() ? "" : "  ") + std::string(face);
+        }
+        message = "faces: " + faces;
+        return;
+    }
+    typed = typed.substr(0, start) + completion.word + (completion.matches.size() == 1 ? " " : "");
+}
+
+std::string TableScreen::markedFaces() const {
+    const std::vector<Card> hand = shownHand();
+    std::string faces;
+    for (std::size_t k = 0; k < hand.size() && k < marked.size(); ++k) {
+        if (marked[k]) {
+            faces += (faces.empty() ? "" : " ") + hand[k].face;
+        }
+    }
+    return faces;
+}
+
+void TableScreen::unmarkAll() { std::fill(marked.begin(), marked.end(), false); }
+
+std::vector<Card> TableScreen::shownHand() const {
+    const std::vector<Card>& hand = deal.person->getHand();
+    return {hand.rbegin(), hand.rend()};
+}

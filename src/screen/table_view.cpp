@@ -1,0 +1,258 @@
+#include "screen/table_view.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// The rows of the table, top to bottom.
+enum TableRow : int {
+    titleRow = 0,
+    scoreRow = 1,
+    topRule = 2,
+    seatNameRow = 3,
+    seatCardsRow = 4,
+    seatPlayRow = 5,
+    tableRow = 7,
+    recentRow = 8,
+    outFacesRow = 9,
+    outCountsRow = 10,
+    middleRule = 11,
+    yourRow = 12,
+    raisedRow = 13,
+    handRow = 14,
+    cursorRow = 15,
+    typedRow = 17,
+    messageRow = 19,
+    suggestionRow = 21,
+    bottomRule = 22,
+    keysRow = 23,
+};
+
+// Where each of the other two seats is drawn, and the hand starts.
+constexpr std::array<int, 2> seatColumns{2, 42};
+constexpr int margin = 2;
+// Columns between two cards of one face, and between two faces.
+constexpr int withinGroup = 1;
+constexpr int betweenGroups = 2;
+
+// Puts text ending at the canvas's right margin.
+void putRight(Canvas& canvas, int row, const std::string& text, Paint paint) {
+    canvas.put(row, std::max(0, canvas.columns() - margin - columnsOf(text)), text, paint);
+}
+
+void rule(Canvas& canvas, int row) {
+    canvas.put(row, 0, std::string(static_cast<std::size_t>(canvas.columns()), '-'), Paint::Faint);
+}
+
+std::string cardsWord(int n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
+
+std::string roleOf(const SeatPicture& seat) { return seat.landlord ? "landlord" : "farmer"; }
+
+// A seat's play in this round: its cards, "passed", or nothing yet.
+void drawLastPlay(Canvas& canvas, int row, int column, const SeatPicture& seat) {
+    if (!seat.actedThisRound) {
+        return;
+    }
+    if (seat.lastPlay.empty()) {
+        canvas.put(row, column, "passed", Paint::Faint);
+        return;
+    }
+    canvas.put(row, column, "played:", Paint::Faint);
+    int at = column + 8;
+    for (const Card& card : tableOrder(seat.lastPlay)) {
+        canvas.put(row, at, card.face, paintOfFace(card));
+        at += columnsOf(card.face) + 1;
+    }
+}
+
+void drawSeat(Canvas& canvas, int column, const SeatPicture& seat) {
+    canvas.put(seatNameRow, column, seat.name, Paint::Strong);
+    canvas.put(seatNameRow, column + columnsOf(seat.name) + 2, roleOf(seat),
+               seat.landlord ? Paint::Heading : Paint::Plain);
+    canvas.put(seatCardsRow, column, cardsWord(seat.cards));
+    if (seat.thinking) {
+        canvas.put(seatCardsRow, column + 12, "thinking...", Paint::Warning);
+    } else if (seat.toMove) {
+        canvas.put(seatCardsRow, column + 12, "to play", Paint::Strong);
+    }
+    drawLastPlay(canvas, seatPlayRow, column, seat);
+}
+
+// Each face with the number of its cards that are neither in the hand nor
+// played: a column a face, wide enough for "JOKER".
+void drawStillOut(Canvas& canvas, const RankCounts& out) {
+    canvas.put(outFacesRow, margin, "still out", Paint::Heading);
+    canvas.put(outCountsRow, margin, "elsewhere", Paint::Faint);
+    int column = margin + 11;
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
+        const std::string face(faceOfRank(rank));
+        const int width = std::max(columnsOf(face), 2) + 1;
+        const Card card(face);
+        canvas.put(outFacesRow, column, face, paintOfFace(card));
+        const std::string count = out[rank] == 0 ? "-" : std::to_string(out[rank]);
+        canvas.put(outCountsRow, column, count, out[rank] == 0 ? Paint::Faint : Paint::Plain);
+        column += width;
+    }
+}
+
+// The hand in a row, weakest first; a marked card is raised a row, and a
+// caret stands under the card the arrow keys are on.
+void drawHand(Canvas& canvas, const TableView& view) {
+    int column = margin;
+    for (std::size_t k = 0; k < view.hand.size(); ++k) {
+        const Card& card = view.hand[k];
+        if (k > 0) {
+            column += view.hand[k - 1].face == card.face ? withinGroup : betweenGroups;
+        }
+        const bool marked = k < view.marked.size() && view.marked[k];
+        const bool here = static_cast<int>(k) == view.cursor;
+        const Paint paint = here ? Paint::Cursor : marked ? Paint::Marked : paintOfFace(card);
+        canvas.put(marked ? raisedRow : handRow, column, card.face, paint);
+        if (here) {
+            canvas.put(cursorRow, column, "^", Paint::Strong);
+        }
+        column += columnsOf(card.face);
+    }
+}
+
+// As many of the latest plays as fit on a row, oldest first.
+void drawRecent(Canvas& canvas, const std::vector<std::string>& recent) {
+    const std::string label = "before: ";
+    const std::string between = " | ";
+    const int room = canvas.columns() - 2 * margin - columnsOf(label);
+    std::string line;
+    for (auto play = recent.rbegin(); play != recent.rend(); ++play) {
+        const std::string longer = line.empty() ? *play : *play + between + line;
+        if (columnsOf(longer) > room) {
+            break;
+        }
+        line = longer;
+    }
+    if (!line.empty()) {
+        canvas.put(recentRow, margin, label, Paint::Faint);
+        canvas.put(recentRow, margin + columnsOf(label), line, Paint::Faint);
+    }
+}
+
+}  // namespace
+
+std::vector<Card> tableOrder(std::vector<Card> cards) {
+    const RankCounts counts = countsOf(cards);
+    std::stable_sort(cards.begin(), cards.end(), [&counts](const Card& a, const Card& b) {
+        const int ra = rankOf(a.face);
+        const int rb = rankOf(b.face);
+        const int ca = ra < 0 ? 0 : counts[ra];
+        const int cb = rb < 0 ? 0 : counts[rb];
+        return ca != cb ? ca > cb : ra < rb;
+    });
+    return cards;
+}
+
+std::string tableFaces(const std::vector<Card>& cards) { return joinFaces(tableOrder(cards)); }
+
+Paint paintOfFace(const Card& card) {
+    const int rank = rankOf(card.face);
+    return rank == highestPlainRank ? Paint::Two : rank > highestPlainRank ? Paint::Joker : Paint::Plain;
+}
+
+bool tableFits(const Canvas& canvas) { return canvas.rows() >= tableRows && canvas.columns() >= tableColumns; }
+
+void drawTooSmall(Canvas& canvas) {
+    canvas.put(0, 0,
+               "climb: the table needs a terminal of " + std::to_string(tableColumns) + "x" +
+                   std::to_string(tableRows) + " or larger (this one is " + std::to_string(canvas.columns()) + "x" +
+                   std::to_string(canvas.rows()) + ")",
+               Paint::Warning);
+}
+
+void drawTable(const TableView& view, Canvas& canvas) {
+    canvas.put(titleRow, 0, "Climb", Paint::Heading);
+    canvas.put(titleRow, 7, view.title, Paint::Strong);
+    if (!view.landlord.empty()) {
+        // "landlord: Alice, with 7 10 J" at the right: the three cards every seat saw taken.
+        const std::string who = "landlord: " + view.landlord + ", with";
+        int width = columnsOf(who);
+        for (const Card& card : view.leftover) {
+            width += 1 + columnsOf(card.face);
+        }
+        int at = canvas.columns() - margin - width;
+        canvas.put(titleRow, at, who);
+        at += columnsOf(who) + 1;
+        for (const Card& card : tableOrder(view.leftover)) {
+            canvas.put(titleRow, at, card.face, paintOfFace(card));
+            at += columnsOf(card.face) + 1;
+        }
+    }
+    canvas.put(scoreRow, 0, view.score);
+    rule(canvas, topRule);
+    for (std::size_t k = 0; k < view.others.size(); ++k) {
+        drawSeat(canvas, seatColumns[k], view.others[k]);
+    }
+    canvas.put(tableRow, margin, view.table, Paint::Strong);
+    drawRecent(canvas, view.recent);
+    drawStillOut(canvas, view.stillOut);
+    rule(canvas, middleRule);
+
+    std::string you = view.you.name + "  " + roleOf(view.you) + "  " + cardsWord(view.you.cards);
+    canvas.put(yourRow, margin, you, Paint::Strong);
+    if (view.you.toMove) {
+        canvas.put(yourRow, margin + columnsOf(you) + 3, "your turn", Paint::Warning);
+    }
+    drawLastPlay(canvas, yourRow, seatColumns[1], view.you);
+    drawHand(canvas, view);
+    if (view.cursor >= 0) {
+        canvas.put(typedRow, margin, "play: " + view.typed + "_");
+    }
+    const std::vector<std::string> message = wrapText(view.message, canvas.columns() - 2 * margin);
+    for (std::size_t k = 0; k < message.size() && k < suggestionRow - messageRow; ++k) {
+        canvas.put(messageRow + static_cast<int>(k), margin, message[k], Paint::Warning);
+    }
+    canvas.put(suggestionRow, margin, view.suggestion);
+    rule(canvas, bottomRule);
+    canvas.put(keysRow, 0, view.keys, Paint::Faint);
+}
+
+std::vector<std::string> wrapText(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && columnsOf(line) + 1 + columnsOf(word) > width) {
+            lines.push_back(line);
+            line = "  " + word;  // what carries on is set in
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        at = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+int drawPane(const std::string& title, const std::vector<std::string>& lines, int first, const std::string& keys,
+             Canvas& canvas) {
+    canvas.put(titleRow, 0, "Climb", Paint::Heading);
+    canvas.put(titleRow, 7, title, Paint::Strong);
+    rule(canvas, topRule);
+    const int height = canvas.rows() - 5;
+    for (int k = 0; k < height && first + k < static_cast<int>(lines.size()); ++k) {
+        canvas.put(topRule + 1 + k, 0, lines[static_cast<std::size_t>(first + k)]);
+    }
+    if (static_cast<int>(lines.size()) > height) {
+        putRight(canvas, canvas.rows() - 2,
+                 "lines " + std::to_string(first + 1) + "-" +
+                     std::to_string(std::min<int>(first + height, static_cast<int>(lines.size()))) + " of " +
+                     std::to_string(lines.size()),
+                 Paint::Faint);
+    } else {
+        rule(canvas, canvas.rows() - 2);
+    }
+    canvas.put(canvas.rows() - 1, 0, keys, Paint::Faint);
+    return height;
+}
