@@ -86,6 +86,8 @@ void eraseLastCharacter(std::string& text) {
 
 int copiesInDeck(int rank) { return rank > highestPlainRank ? 1 : copiesOfPlainFace; }
 
+std::vector<Card> weakestFirst(const std::vector<Card>& hand) { return {hand.rbegin(), hand.rend()}; }
+
 std::string roleWord(const KavPlayer& player) { return player.getSeat() == landlordSeat ? "landlord" : "farmer"; }
 
 }  // namespace
@@ -296,8 +298,8 @@ bool TableScreen::dealOver(const TableEnd& end) {
         "", "  left in hand:"};
     for (const KavPlayer* player : deal.players) {
         const std::string who = player == deal.person ? "you" : player->getName();
-        lines.push_back("    " + who + " (" + roleWord(*player) +
-                        "): " + (player->hasNoCards() ? std::string("none") : tableFaces(player->getHand())));
+        lines.push_back("    " + who + " (" + roleWord(*player) + "): " +
+                        (player->hasNoCards() ? std::string("none") : joinFaces(weakestFirst(player->getHand()))));
     }
     if (!end.score.empty()) {
         lines.insert(lines.end(), {"", "  " + end.score});
@@ -520,7 +522,4 @@ std::string TableScreen::markedFaces() const {
 
 void TableScreen::unmarkAll() { std::fill(marked.begin(), marked.end(), false); }
 
-std::vector<Card> TableScreen::shownHand() const {
-    const std::vector<Card>& hand = deal.person->getHand();
-    return {hand.rbegin(), hand.rend()};
-}
+std::vector<Card> TableScreen::shownHand() const { return weakestFirst(deal.person->getHand()); }

@@ -6,28 +6,26 @@
 namespace {
 
 // The rows of the table, top to bottom.
-enum TableRow : int {
-    titleRow = 0,
-    scoreRow = 1,
-    topRule = 2,
-    seatNameRow = 3,
-    seatCardsRow = 4,
-    seatPlayRow = 5,
-    tableRow = 7,
-    recentRow = 8,
-    outFacesRow = 9,
-    outCountsRow = 10,
-    middleRule = 11,
-    yourRow = 12,
-    raisedRow = 13,
-    handRow = 14,
-    cursorRow = 15,
-    typedRow = 17,
-    messageRow = 19,
-    suggestionRow = 21,
-    bottomRule = 22,
-    keysRow = 23,
-};
+constexpr int titleRow = 0;
+constexpr int scoreRow = 1;
+constexpr int topRule = 2;
+constexpr int seatNameRow = 3;
+constexpr int seatCardsRow = 4;
+constexpr int seatPlayRow = 5;
+constexpr int tableRow = 7;
+constexpr int recentRow = 8;
+constexpr int outFacesRow = 9;
+constexpr int outCountsRow = 10;
+constexpr int middleRule = 11;
+constexpr int yourRow = 12;
+constexpr int raisedRow = 13;
+constexpr int handRow = 14;
+constexpr int cursorRow = 15;
+constexpr int typedRow = 17;
+constexpr int messageRow = 19;
+constexpr int suggestionRow = 21;
+constexpr int bottomRule = 22;
+constexpr int keysRow = 23;
 
 // Where each of the other two seats is drawn, and the hand starts.
 constexpr std::array<int, 2> seatColumns{2, 42};
@@ -123,7 +121,10 @@ void drawRecent(Canvas& canvas, const std::vector<std::string>& recent) {
     const int room = canvas.columns() - 2 * margin - columnsOf(label);
     std::string line;
     for (auto play = recent.rbegin(); play != recent.rend(); ++play) {
-        const std::string longer = line.empty() ? *play : *play + between + line;
+        std::string longer = *play;
+        if (!line.empty()) {
+            longer.append(between).append(line);
+        }
         if (columnsOf(longer) > room) {
             break;
         }
@@ -159,11 +160,14 @@ Paint paintOfFace(const Card& card) {
 bool tableFits(const Canvas& canvas) { return canvas.rows() >= tableRows && canvas.columns() >= tableColumns; }
 
 void drawTooSmall(Canvas& canvas) {
-    canvas.put(0, 0,
-               "climb: the table needs a terminal of " + std::to_string(tableColumns) + "x" +
-                   std::to_string(tableRows) + " or larger (this one is " + std::to_string(canvas.columns()) + "x" +
-                   std::to_string(canvas.rows()) + ")",
-               Paint::Warning);
+    const std::string ask = "Please make the terminal at least " + std::to_string(tableColumns) + "x" +
+                            std::to_string(tableRows) + " (it is " + std::to_string(canvas.columns()) + "x" +
+                            std::to_string(canvas.rows()) + ").";
+    // On a very narrow terminal the line is wrapped rather than cut.
+    const std::vector<std::string> lines = wrapText(ask, std::max(1, canvas.columns()));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        canvas.put(static_cast<int>(k), 0, lines[k], Paint::Warning);
+    }
 }
 
 void drawTable(const TableView& view, Canvas& canvas) {
@@ -205,7 +209,7 @@ void drawTable(const TableView& view, Canvas& canvas) {
         canvas.put(typedRow, margin, "play: " + view.typed + "_");
     }
     const std::vector<std::string> message = wrapText(view.message, canvas.columns() - 2 * margin);
-    for (std::size_t k = 0; k < message.size() && k < suggestionRow - messageRow; ++k) {
+    for (std::size_t k = 0; k < message.size() && static_cast<int>(k) < suggestionRow - messageRow; ++k) {
         canvas.put(messageRow + static_cast<int>(k), margin, message[k], Paint::Warning);
     }
     canvas.put(suggestionRow, margin, view.suggestion);
@@ -242,7 +246,8 @@ int drawPane(const std::string& title, const std::vector<std::string>& lines, in
     rule(canvas, topRule);
     const int height = canvas.rows() - 5;
     for (int k = 0; k < height && first + k < static_cast<int>(lines.size()); ++k) {
-        canvas.put(topRule + 1 + k, 0, lines[static_cast<std::size_t>(first + k)]);
+        const int line = first + k;
+        canvas.put(topRule + 1 + k, 0, lines[static_cast<std::size_t>(line)]);
     }
     if (static_cast<int>(lines.size()) > height) {
         putRight(canvas, canvas.rows() - 2,

@@ -58,7 +58,7 @@ Paint paintOfFace(const Card& card);
 // tableColumns.
 void drawTable(const TableView& view, Canvas& canvas);
 
-// One line asking for a larger terminal, for a canvas smaller than the table.
+// A line asking for a larger terminal, for a canvas smaller than the table.
 void drawTooSmall(Canvas& canvas);
 
 // Whether the table fits on the canvas.

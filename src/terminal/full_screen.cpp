@@ -24,6 +24,7 @@ int columnsOf(std::string_view text) {
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,11 @@ struct FullScreen::Library {
     decltype(&::wget_wch) getKey = nullptr;
     decltype(&::tigetstr) capability = nullptr;
     decltype(&::define_key) defineKey = nullptr;
+    // The terminal's description, as set_curterm and del_curterm take it;
+    // their header would define a macro for every capability's name.
+    struct Description;
+    Description* (*setTerminal)(Description*) = nullptr;
+    int (*deleteTerminal)(Description*) = nullptr;
 
     ~Library() {
         if (screen != nullptr) {
@@ -102,15 +108,18 @@ struct FullScreen::Library {
                 end();
             }
             deleteScreen(screen);
+            // The terminal's description outlives the screen unless freed too.
+            if (Description* description = setTerminal(nullptr)) {
+                deleteTerminal(description);
+            }
         }
         for (FILE* stream : {output, input}) {
             if (stream != nullptr) {
                 std::fclose(stream);
             }
         }
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
+        // The library stays loaded: it keeps buffers of its own for the rest
+        // of the run, which unloading it would turn into lost memory.
     }
     Library() = default;
     Library(const Library&) = delete;
@@ -132,7 +141,8 @@ struct FullScreen::Library {
                find(startColours, "start_color") && find(defaultColours, "use_default_colors") &&
                find(pair, "init_pair") && find(erase, "werase") && find(move, "wmove") && find(add, "waddnstr") &&
                find(attributes, "wattrset") && find(refresh, "wrefresh") && find(getKey, "wget_wch") &&
-               find(capability, "tigetstr") && find(defineKey, "define_key") && find(standard, "stdscr");
+               find(capability, "tigetstr") && find(defineKey, "define_key") && find(setTerminal, "set_curterm") &&
+               find(deleteTerminal, "del_curterm") && find(standard, "stdscr");
     }
 
     // A terminal sends the arrow keys one way in the keypad mode the screen
@@ -162,10 +172,12 @@ struct FullScreen::Library {
         }
     }
 
-    // The terminal's own string for a capability, or nothing.
+    // The terminal's own string for a capability, or nothing; the library
+    // answers (char*)-1 for a name that is no string capability.
     std::string capabilityText(const char* name) const {
-        char* text = capability(name);
-        return text == nullptr || text == reinterpret_cast<char*>(-1) ? std::string() : std::string(text);
+        const char* text = capability(name);
+        const bool none = text == nullptr || reinterpret_cast<std::uintptr_t>(text) == ~std::uintptr_t{0};
+        return none ? std::string() : std::string(text);
     }
 
     void setUpColours() {

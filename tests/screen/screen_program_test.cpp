@@ -1,0 +1,299 @@
+// climb --screen on a terminal the test can read: the table of a fixed
+// deal, refusals in words, cards marked with the keys, a whole deal against
+// the same deal typed in the line mode, and the terminal given back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+const std::string climb = CLIMB_EXE;
+
+// A run of climb in the pane, its status shown when it ends.
+std::string screenRun(const std::string& arguments, const std::string& environment = "TERM=screen") {
+    return environment + " " + TmuxSession::quoted(climb) + " --screen " + arguments +
+           "; echo \"[status $?]\"; sleep 600";
+}
+
+class Screen : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) {
+            GTEST_SKIP() << "tmux is not installed: the screen cannot be read";
+        }
+    }
+};
+
+// Starts a deal on the screen and gives the name.
+void startDeal(TmuxSession& pane, const std::string& name) {
+    ASSERT_TRUE(pane.waitFor("Please input your name")) << pane.screen();
+    pane.type(name);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+}
+
+// The lines of the pane.
+std::vector<std::string> rowsOf(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string row; std::getline(in, row);) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The faces of a line of cards, sorted, so that two orders compare equal.
+std::vector<std::string> facesIn(const std::string& text) {
+    std::vector<std::string> faces;
+    std::istringstream in(text);
+    for (std::string face; in >> face;) {
+        faces.push_back(face);
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
+// The person's hand as the line mode writes it ("Ann holds: joker 2 A ..."),
+// drawn as the screen draws it: weakest first, a blank between two cards of
+// a face and two between faces.
+std::string handAsDrawn(const std::string& holdsLine) {
+    std::vector<std::string> faces;
+    std::istringstream in(holdsLine.substr(holdsLine.find(':') + 1));
+    for (std::string face; in >> face;) {
+        faces.insert(faces.begin(), face);
+    }
+    std::string drawn;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        drawn += (k == 0 ? "" : faces[k] == faces[k - 1] ? " " : "  ") + faces[k];
+    }
+    return drawn;
+}
+
+TEST_F(Screen, TheFirstScreenShowsBothSeatsTheirCardsAndTheHand) {
+    // Deal 1: the person is the landlord and leads with 20 cards.
+    const std::string input = scratchPath("name.in");
+    writeFile(input, "Ann\n");
+    const ProgramRun lines = runProgramOn(climb, {"-s", "1"}, input);
+    const std::size_t holds = lines.out.find("Ann holds:");
+    ASSERT_NE(holds, std::string::npos) << lines.out;
+    const std::string hand = handAsDrawn(lines.out.substr(holds, lines.out.find('\n', holds) - holds));
+
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    const std::string shown = pane.screen();
+    EXPECT_NE(shown.find("Alice  farmer"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Bob  farmer"), std::string::npos) << shown;
+    const std::vector<std::string> rows = rowsOf(shown);
+    ASSERT_GT(rows.size(), 14U);
+    EXPECT_EQ(std::count(rows[4].begin(), rows[4].end(), '1'), 2) << rows[4];  // "17 cards" twice
+    EXPECT_NE(rows[4].find("17 cards"), std::string::npos) << rows[4];
+    EXPECT_NE(rows[12].find("Ann  landlord  20 cards"), std::string::npos) << rows[12];
+    EXPECT_EQ(rows[14], "  " + hand) << shown;
+    EXPECT_NE(shown.find("you lead: play any combination"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("landlord: you, with"), std::string::npos) << shown;
+    for (const std::string& row : rows) {
+        EXPECT_LE(row.size(), 80U) << row;
+    }
+}
+
+TEST_F(Screen, ARefusedPlayShowsItsReasonInWordsAndTheLineIsCleared) {
+    struct Case {
+        std::string typed;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"3 3 5", "3 3 5 is no combination"},
+        {"q", "faces are case-sensitive: did you mean Q?"},
+        {"JOKER", "you hold no JOKER"},
+    };
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    for (const Case& refused : cases) {
+        pane.type(refused.typed);
+        pane.keys("Enter");
+        EXPECT_TRUE(pane.waitFor(refused.reason)) << refused.typed << "\n" << pane.screen();
+        const std::string shown = pane.screen();
+        EXPECT_NE(shown.find("play: _"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Illegal cards"), std::string::npos) << shown;
+    }
+}
+
+TEST_F(Screen, MarkedCardsAndTheSuggestionArePlayedWithEnter) {
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    // The two 3s at the left of the hand: marked, they rise a row.
+    pane.keys("m Right m");
+    ASSERT_TRUE(pane.waitUntil([](const std::string& shown) { return rowsOf(shown).at(13) == "  3 3"; }))
+        << pane.screen();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 3 3")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    EXPECT_NE(pane.screen().find("landlord  18 cards"), std::string::npos) << pane.screen();
+
+    // The suggestion is marked (a pass marks nothing), and played by Enter.
+    pane.keys("s");
+    ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+    const std::string suggested = pane.screen();
+    const std::size_t from = suggested.find("suggested: ") + 11;
+    const std::string faces = suggested.substr(from, suggested.find(" (", from) - from);
+    pane.keys("Enter");
+    const std::string played = faces == "pass" ? "you passed" : "you " + faces;
+    ASSERT_TRUE(pane.waitFor(played)) << played << "\n" << pane.screen();
+}
+
+// The screen's end of deal: the winner's line and what each seat held.
+std::map<std::string, std::vector<std::string>> heldAtTheEnd(const std::string& shown) {
+    std::map<std::string, std::vector<std::string>> held;
+    for (const std::string& row : rowsOf(shown)) {
+        const std::size_t role = row.find(" (");
+        const std::size_t colon = row.find("): ");
+        if (row.rfind("    ", 0) == 0 && role != std::string::npos && colon != std::string::npos) {
+            const std::string cards = row.substr(colon + 3);
+            held[row.substr(4, role - 4)] = cards == "none" ? std::vector<std::string>{} : facesIn(cards);
+        }
+    }
+    return held;
+}
+
+TEST_F(Screen, AWholeDealEndsAsTheSameLinesTypedInTheLineModeEnd) {
+    const std::string script = std::string(CLIMB_TRANSCRIPTS) + "/full_deal.in";
+    const ProgramRun lines = runProgramOn(climb, {"--notes=always"}, script);
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    // "left in hand: Bob 9 8; you 10 6"
+    std::map<std::string, std::vector<std::string>> expected;
+    const std::size_t left = lines.err.find("left in hand: ");
+    ASSERT_NE(left, std::string::npos) << lines.err;
+    std::istringstream seats(lines.err.substr(left + 14, lines.err.find('\n', left) - left - 14));
+    for (std::string seat; std::getline(seats, seat, ';');) {
+        seat.erase(0, seat.find_first_not_of(' '));
+        const std::size_t blank = seat.find(' ');
+        expected[seat.substr(0, blank)] = facesIn(seat.substr(blank + 1));
+    }
+
+    TmuxSession pane(screenRun(""));
+    ASSERT_TRUE(pane.waitFor("Please input your name")) << pane.screen();
+    std::istringstream typed(readFile(script));
+    for (std::string line; std::getline(typed, line);) {
+        // A tab at the screen completes a face; in the line mode it is a blank.
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        if (!line.empty()) {
+            pane.type(line);
+        }
+        pane.keys("Enter");
+    }
+    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+    const std::string shown = pane.screen();
+    const bool landlordWon = lines.out.find("Landlord wins!") != std::string::npos;
+    EXPECT_NE(shown.find(landlordWon ? "Landlord wins!" : "Farmers win!"), std::string::npos) << shown;
+    std::map<std::string, std::vector<std::string>> held = heldAtTheEnd(shown);
+    for (auto seat = held.begin(); seat != held.end();) {
+        seat = seat->second.empty() ? held.erase(seat) : std::next(seat);
+    }
+    EXPECT_EQ(held, expected) << shown;
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitFor("[status 0]")) << pane.screen();
+}
+
+TEST_F(Screen, TheTerminalIsGivenBackAfterAResizeASuspensionLeavingAndControlC) {
+    const std::string folder = scratchPath("stty");
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    const auto settings = [&folder](const std::string& name) { return "stty -a > " + folder + "/" + name; };
+    TmuxSession pane("env PS1='$ ' TERM=screen bash --norc --noprofile -i");
+    const auto shell = [&pane](const std::string& command) {
+        pane.type(command);
+        pane.keys("Enter");
+    };
+    shell(settings("before"));
+    shell(TmuxSession::quoted(climb) + " --screen -s 1");
+    startDeal(pane, "Ann");
+
+    pane.resize(70, 20);
+    EXPECT_TRUE(pane.waitFor("Please make the terminal at least 80x24 (it is 70x20).")) << pane.screen();
+    pane.resize(80, 24);
+    EXPECT_TRUE(pane.waitFor("your turn")) << pane.screen();
+
+    pane.keys("C-z");
+    ASSERT_TRUE(pane.waitFor("Stopped")) << pane.screen();
+    shell(settings("during"));
+    shell("fg");
+    EXPECT_TRUE(pane.waitFor("your turn")) << pane.screen();
+
+    pane.type("x");
+    EXPECT_TRUE(pane.waitFor("Leave this deal unfinished?")) << pane.screen();
+    pane.type("y");
+    EXPECT_TRUE(pane.waitFor("climb: you left the deal before it was over")) << pane.screen();
+    shell("echo \"[left $?]\"; " + settings("after"));
+    EXPECT_TRUE(pane.waitFor("[left 1]")) << pane.screen();
+
+    shell(TmuxSession::quoted(climb) + " --screen -s 1 -n 2");
+    startDeal(pane, "Ann");
+    pane.keys("C-c");
+    shell("echo \"[interrupted $?]\"; " + settings("interrupted"));
+    EXPECT_TRUE(pane.waitFor("[interrupted 130]")) << pane.screen();
+    shell("echo \"[settings saved]\"");
+    ASSERT_TRUE(pane.waitFor("[settings saved]")) << pane.screen();
+
+    const std::string before = readFile(folder + "/before");
+    ASSERT_NE(before.find("speed"), std::string::npos) << before;
+    for (const char* name : {"during", "after", "interrupted"}) {
+        EXPECT_EQ(readFile(folder + "/" + name), before) << name;
+    }
+}
+
+// Whether the captured pane sets a foreground colour: a parameter of 30 to
+// 38 or 90 to 97 in one of its "ESC [ ... m" sequences (39, the default
+// colour, is no colour).
+bool setsAColour(const std::string& painted) {
+    for (std::size_t at = painted.find("\x1b["); at != std::string::npos; at = painted.find("\x1b[", at + 1)) {
+        const std::size_t end = painted.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || painted[end] != 'm') {
+            continue;
+        }
+        std::istringstream parameters(painted.substr(at + 2, end - at - 2));
+        for (std::string parameter; std::getline(parameters, parameter, ';');) {
+            const int code = parameter.empty() ? 0 : std::stoi(parameter);
+            if ((code >= 30 && code <= 38) || (code >= 90 && code <= 97)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Screen, ColoursFollowTheTerminalAndNoColor) {
+    struct Case {
+        std::string environment;
+        bool colours;
+    };
+    const std::vector<Case> cases{
+        {"TERM=screen", true},
+        {"TERM=screen NO_COLOR=1", false},
+        {"TERM=vt100", false},
+    };
+    for (const Case& terminal : cases) {
+        TmuxSession pane(screenRun("-s 1", terminal.environment));
+        startDeal(pane, "Ann");
+        const std::string painted = pane.screen(true);
+        EXPECT_EQ(setsAColour(painted), terminal.colours) << terminal.environment;
+        EXPECT_NE(painted.find("joker"), std::string::npos) << terminal.environment;
+    }
+}
+
+TEST(ScreenWithoutATerminal, IsRefusedWithStatus2AndNothingOnStandardOutput) {
+    const std::string input = scratchPath("screen.in");
+    writeFile(input, "Ann\n\n");
+    const ProgramRun run = runProgramOn(climb, {"--screen"}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("climb: --screen needs a terminal on standard input and output"), std::string::npos)
+        << run.err;
+}
+
+}  // namespace
