@@ -125,9 +125,15 @@ TEST_F(Screen, ARefusedPlayShowsItsReasonInWordsAndTheLineIsCleared) {
     }
 }
 
-TEST_F(Screen, MarkedCardsAndTheSuggestionArePlayedWithEnter) {
+TEST_F(Screen, TypedFacesCompleteAndMarkedCardsAndTheSuggestionArePlayedWithEnter) {
     TmuxSession pane(screenRun("-s 1"));
     startDeal(pane, "Ann");
+    // Tab completes a face of the hand, as the line editor does; Escape clears.
+    pane.type("1");
+    pane.keys("Tab");
+    ASSERT_TRUE(pane.waitFor("play: 10 _")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.waitFor("play: _")) << pane.screen();
     // The two 3s at the left of the hand: marked, they rise a row.
     pane.keys("m Right m");
     ASSERT_TRUE(pane.waitUntil([](const std::string& shown) { return rowsOf(shown).at(13) == "  3 3"; }))
