@@ -11,9 +11,9 @@
 #include "analysis/classify_pattern.h"
 #include "cli/options.h"
 #include "game/game.h"
+#include "io/output_buffers.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
-#include "io/output_buffers.h"
 #include "support/notation.h"
 
 namespace {
