@@ -122,3 +122,8 @@ std::vector<std::string_view> distinctFaces(const std::vector<Card>& sorted) {
     }
     return faces;
 }
+
+std::string joinSortedFaces(std::vector<Card> group) {
+    sortCards(group);
+    return joinFaces(group);
+}

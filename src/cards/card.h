@@ -84,6 +84,9 @@ std::string joinFaces(const std::vector<Card>& group);
 // Writes each card's face followed by one blank, as hands and plays are shown.
 void writeFaces(std::ostream& out, const std::vector<Card>& group);
 
+// The faces of a group, strongest first, separated by single blanks.
+std::string joinSortedFaces(std::vector<Card> group);
+
 // The faces of a sorted group, each once, in the group's order.
 std::vector<std::string_view> distinctFaces(const std::vector<Card>& sorted);
 

@@ -26,9 +26,14 @@
 #include "io/printable.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
+#include "game/replay.h"
 #include "players/strong_player.h"
+#include "record/deal_recorder.h"
+#include "record/record_file.h"
+#include "record/record_reader.h"
 #include "screen/table_screen.h"
 #include "terminal/full_screen.h"
+#include "terminal/key_wait.h"
 #include "terminal/line_editor.h"
 
 namespace {
@@ -61,6 +66,10 @@ struct InterruptNote {
     termios terminal{};
     std::array<char, 256> leaving{};
     volatile std::size_t leavingLength = 0;
+    // The record file, and whether a deal's record is open: it is closed as
+    // unfinished.
+    volatile int recordFd = -1;
+    volatile std::sig_atomic_t recordOpen = 0;
 };
 InterruptNote interruptNote;
 
@@ -76,7 +85,12 @@ void onInterrupt(int signal) {
     if (interruptNote.terminalSaved) {
         tcsetattr(STDIN_FILENO, TCSANOW, &interruptNote.terminal);
     }
-    ssize_t written = write(STDOUT_FILENO, interruptNote.leaving.data(), interruptNote.leavingLength);
+    ssize_t written = 0;
+    if (interruptNote.recordOpen != 0 && interruptNote.recordFd >= 0) {
+        constexpr std::string_view unfinished = "end unfinished\n";
+        written = write(interruptNote.recordFd, unfinished.data(), unfinished.size());
+    }
+    written = write(STDOUT_FILENO, interruptNote.leaving.data(), interruptNote.leavingLength);
     const auto at = static_cast<std::size_t>(interruptNote.current);
     written = write(STDERR_FILENO, interruptNote.text[at].data(), interruptNote.length[at]);
     static_cast<void>(written);
@@ -104,6 +118,25 @@ void setLeavingBytes(const std::string& bytes) {
     interruptNote.leavingLength = length;
 }
 
+// Writes a review to standard error: false, with the reason there if it
+// can still be written, when it could not be.
+bool writeReviewLines(const std::vector<std::string>& lines) {
+    std::cerr.clear();
+    errno = 0;
+    for (const std::string& line : lines) {
+        std::cerr << line << '\n';
+    }
+    std::cerr.flush();
+    if (std::cerr) {
+        return true;
+    }
+    const int reason = errno;
+    std::cerr.clear();
+    std::cerr << "climb: cannot write the review to standard error"
+              << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << std::endl;
+    return false;
+}
+
 // One deal with the person named `name`: its status, and who won.
 struct DealOutcome {
     std::optional<int> unfinished;  // the exit status when the deal could not be finished
@@ -124,14 +157,15 @@ DealOutcome unfinishedWith(int status) {
 class DealRunner {
 public:
     DealRunner(const Options& options, std::ostream& out, const CheckedOutput& screen, LineSource& input,
-               bool interactive, LineEditor* editor, TableScreen* table = nullptr)
+               bool interactive, LineEditor* editor, TableScreen* table = nullptr, RecordFile* record = nullptr)
         : options(options),
           out(out),
           screen(screen),
           input(input),
           interactive(interactive),
           editor(editor),
-          table(table) {}
+          table(table),
+          recordFile(record) {}
 
     DealOutcome play(std::uint32_t seed, const std::string& name, Score& score, int index) {
         std::srand(seed);
@@ -159,12 +193,31 @@ public:
             const std::string before =
                 score.deals > 0 ? score.line(printable(name, false, longestShownName)) : std::string();
             table->beginDeal({seed, index, options.deals, {p1.get(), p2.get(), &p3}, &p3, &g.state(), before, strong});
-            p3.setAdvisor(table);
+            p3.addAdvisor(table);
             g.addWatcher(table);
         } else if (notes || options.hints) {
-            p3.setAdvisor(&hints.advisor());
+            p3.addAdvisor(&hints.advisor());
             g.addWatcher(&hints);
         }
+        std::optional<DealRecorder> recorder;
+        if (recordFile != nullptr) {
+            DealRecord opening;
+            opening.deal = seed;
+            if (options.deals > 1) {
+                opening.matchDeal = index + 1;
+                opening.matchDeals = options.deals;
+            }
+            opening.comments = {recordComment(options)};
+            recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{p1.get(), p2.get(), &p3},
+                             &p3, [this](const std::string& line) { keepRecordLine(line); });
+            g.addWatcher(&*recorder);
+            p3.addAdvisor(&*recorder);
+        }
+        const auto closeRecord = [&recorder](RecordEnd end, const std::string& score = {}) {
+            if (recorder) {
+                recorder->ended(end, score);
+            }
+        };
         Review review({p1.get(), p2.get(), &p3}, p3, g.state(), strong);
         if (options.review) {
             g.addWatcher(&review);
@@ -174,6 +227,9 @@ public:
             editor->offerFaces({});  // the hand goes with the deal
         }
         out.flush();
+        if (!out || !g.fault().empty() || p3.hasLeft()) {
+            closeRecord(RecordEnd::Unfinished);
+        }
         if (!out) {
             return unfinishedWith(outputFailed(screen));
         }
@@ -195,6 +251,9 @@ public:
         // The deal counts as soon as its result is out, before anything
         // slow after it that Ctrl-C may cut short.
         score.add(won, players);
+        // The score line without its "score ", as the record's score line follows it.
+        closeRecord(won ? RecordEnd::Landlord : RecordEnd::Farmers,
+                    options.deals > 1 ? score.line(name).substr(6) : std::string());
         if (options.deals > 1) {
             setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
         }
@@ -207,30 +266,27 @@ public:
                 options.deals > 1 ? score.line(printable(name, false, longestShownName)) : std::string();
             const std::vector<std::string> reviewed = options.review ? review.lines() : std::vector<std::string>{};
             const bool last = index + 1 == options.deals;
-            return {std::nullopt, won, false, table->dealOver({won, scoreLine, reviewed, last})};
+            return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last})};
         }
-        const bool reviewLost = options.review && !writeReview(review);
-        return {std::nullopt, won, reviewLost, true};
+        const bool reviewLost = options.review && !writeReviewLines(review.lines());
+        return {std::nullopt, won, reviewLost || recordFailed, true};
     }
 
 private:
-    // Writes the review to standard error: false, with the reason there if it
-    // can still be written, when it could not be.
-    static bool writeReview(const Review& review) {
-        std::cerr.clear();
-        errno = 0;
-        for (const std::string& line : review.lines()) {
-            std::cerr << line << '\n';
+    // Appends a line to the record, saying once when it can no longer be
+    // written: the game goes on without it.
+    void keepRecordLine(const std::string& line) {
+        if (line.rfind("deal ", 0) == 0) {
+            interruptNote.recordOpen = 1;
+        } else if (line.rfind("end ", 0) == 0) {
+            interruptNote.recordOpen = 0;
         }
-        std::cerr.flush();
-        if (std::cerr) {
-            return true;
+        if (!recordFile->write(line + "\n") && !recordFailed) {
+            recordFailed = true;
+            interruptNote.recordOpen = 0;
+            std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
+                      << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
         }
-        const int reason = errno;
-        std::cerr.clear();
-        std::cerr << "climb: cannot write the review to standard error"
-                  << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << std::endl;
-        return false;
     }
 
     const Options& options;
@@ -240,6 +296,8 @@ private:
     bool interactive;
     LineEditor* editor;
     TableScreen* table;
+    RecordFile* recordFile;
+    bool recordFailed = false;
 };
 
 // The number of the match's deal `k`: from the seed up, or each at random.
@@ -248,6 +306,138 @@ std::uint32_t dealNumber(const Options& options, int k) {
         return options.seed + static_cast<std::uint32_t>(k);
     }
     return std::random_device{}();
+}
+
+// The record file the options ask for, opened before anything is played:
+// false, with the reason on standard error, when it cannot be.
+bool openRecord(const Options& options, std::unique_ptr<RecordFile>& file) {
+    if (options.record.empty()) {
+        return true;
+    }
+    std::string why;
+    file = RecordFile::open(options.record, why);
+    if (!file) {
+        std::cerr << "climb: " << why << std::endl;
+        return false;
+    }
+    interruptNote.recordFd = file->descriptor();
+    return true;
+}
+
+// Waits for a key after each play of a replay shown at a terminal.
+class PlayByPlay : public DealWatcher {
+public:
+    explicit PlayByPlay(KeyWait& keys) : keys(keys) {}
+    void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
+    void aboutToPlay(const KavPlayer& /*mover*/) override {}
+    void played(const KavPlayer& /*mover*/, const std::vector<Card>& /*cards*/) override { keys.next(); }
+
+private:
+    KeyWait& keys;
+};
+
+// The seat whose decisions a replay reviews: the person's, or the one
+// --review= names by number or by name; -1 with the reason when none.
+int reviewedSeat(const Options& options, const DealRecord& deal, std::string& why) {
+    const std::string& asked = options.reviewSeat;
+    if (asked.empty()) {
+        if (deal.person < 0) {
+            why = "deal " + std::to_string(deal.deal) + " has no person's seat: --review=SEAT names one";
+        }
+        return deal.person;
+    }
+    if (asked.size() == 1 && asked[0] >= '0' && asked[0] < '0' + seatCount) {
+        return asked[0] - '0';
+    }
+    for (int seat = 0; seat < seatCount; ++seat) {
+        if (deal.names[static_cast<std::size_t>(seat)] == asked) {
+            return seat;
+        }
+    }
+    why = "deal " + std::to_string(deal.deal) + " has no seat '" + printable(asked) + "'";
+    return -1;
+}
+
+// Plays the deals of a record again: every deal, or the first of the
+// number --deal gives. The whole record is read and checked, and every
+// chosen deal dealt again, before anything is written.
+int replayRecord(const Options& options, std::ostream& out, const CheckedOutput& screen) {
+    std::string text;
+    std::string why;
+    if (!readWholeFile(options.replay, text, why)) {
+        std::cerr << "climb: " << why << std::endl;
+        return exitUnfinished;
+    }
+    const RecordRead read = readRecord(text, options.replay);
+    if (!read.error.empty()) {
+        std::cerr << "climb: " << read.error << std::endl;
+        return exitUnfinished;
+    }
+    std::vector<const DealRecord*> chosen;
+    for (const DealRecord& deal : read.deals) {
+        if (!options.replayDeal || deal.deal == *options.replayDeal) {
+            chosen.push_back(&deal);
+            if (options.replayDeal) {
+                break;
+            }
+        }
+    }
+    const std::string file = printable(options.replay, false, 200);
+    if (chosen.empty()) {
+        std::cerr << "climb: " << file << " holds no deal"
+                  << (options.replayDeal ? " numbered " + std::to_string(*options.replayDeal) : std::string())
+                  << std::endl;
+        return exitUnfinished;
+    }
+    std::vector<int> reviewed;
+    for (const DealRecord* deal : chosen) {
+        if (!dealtAsRecorded(*deal)) {
+            std::cerr << "climb: " << file << ":" << deal->line << ": the hands recorded are not those of deal "
+                      << deal->deal << std::endl;
+            return exitUnfinished;
+        }
+        reviewed.push_back(options.review ? reviewedSeat(options, *deal, why) : -1);
+        if (options.review && reviewed.back() < 0) {
+            std::cerr << "climb: " << why << std::endl;
+            return exitUnfinished;
+        }
+    }
+    const std::unique_ptr<KeyWait> keys = KeyWait::open();
+    if (keys) {
+        endOnInterrupt(false);
+        setInterruptNote("\nclimb: the replay was interrupted\n");
+    }
+    std::optional<PlayByPlay> steps;
+    if (keys) {
+        steps.emplace(*keys);
+    }
+    int status = exitPlayed;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const DealRecord& deal = *chosen[k];
+        ReplaySettings settings;
+        settings.namePrompt = deal.person >= 0 && deal.matchDeal <= 1;
+        settings.reviewSeat = reviewed[k];
+        settings.adviser = adviserSettings(options, deal.deal);
+        settings.watcher = steps ? &*steps : nullptr;
+        const ReplayOutcome outcome = replayDeal(deal, out, settings);
+        out.flush();
+        if (!out) {
+            return outputFailed(screen);
+        }
+        for (const RecordStep& step : deal.steps) {
+            if (step.kind == StepKind::Forfeit) {
+                std::cerr << "climb: deal " << deal.deal << ": seat " << step.seat << " forfeited: "
+                          << printable(step.text, false, 200) << std::endl;
+            }
+        }
+        if (deal.end == RecordEnd::Unfinished) {
+            std::cerr << "climb: deal " << deal.deal << " was not finished when it was recorded" << std::endl;
+        }
+        if (options.review && !writeReviewLines(outcome.review)) {
+            status = exitUnfinished;
+        }
+    }
+    return status;
 }
 
 // Swaps a stream's buffer for the lifetime of the swap.
@@ -266,7 +456,7 @@ private:
 };
 
 int playDealsOnScreen(const Options& options, const CheckedOutput& checked, FullScreen& full, SetAsideBuffer& nowhere,
-                      SetAsideBuffer& later) {
+                      SetAsideBuffer& later, RecordFile* record) {
     const BufferSwap dialogue(std::cout, nowhere);
     const BufferSwap messages(std::cerr, later);
     const bool match = options.deals > 1;
@@ -276,7 +466,7 @@ int playDealsOnScreen(const Options& options, const CheckedOutput& checked, Full
         std::cerr << "climb: the terminal could not be read" << std::endl;
         return exitUnfinished;
     }
-    DealRunner runner(options, std::cout, checked, table, true, nullptr, &table);
+    DealRunner runner(options, std::cout, checked, table, true, nullptr, &table, record);
     Score score;
     int status = exitPlayed;
     for (int k = 0; k < options.deals; ++k) {
@@ -302,7 +492,7 @@ int playDealsOnScreen(const Options& options, const CheckedOutput& checked, Full
 // The run on the whole terminal: the same deals, players and rules, with
 // the table drawn after every play. What the line mode writes to standard
 // error waits until the screen is closed.
-int playOnScreen(const Options& options, const CheckedOutput& checked) {
+int playOnScreen(const Options& options, const CheckedOutput& checked, RecordFile* record) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::cerr << "climb: --screen needs a terminal on standard input and output; without it the game reads "
                      "and writes lines, which may be piped"
@@ -322,7 +512,7 @@ int playOnScreen(const Options& options, const CheckedOutput& checked) {
     // that nothing is written across the table.
     SetAsideBuffer nowhere(false);
     SetAsideBuffer later(true);
-    const int status = playDealsOnScreen(options, checked, *full, nowhere, later);
+    const int status = playDealsOnScreen(options, checked, *full, nowhere, later, record);
     full->close();
     std::cerr << later.text() << std::flush;
     return status;
@@ -337,8 +527,15 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         return out ? *command.exitStatus : outputFailed(screen);
     }
     const Options& options = command.options;
+    if (!options.replay.empty()) {
+        return replayRecord(options, out, screen);
+    }
+    std::unique_ptr<RecordFile> record;
+    if (!openRecord(options, record)) {
+        return exitUnfinished;
+    }
     if (options.screen) {
-        return playOnScreen(options, screen);
+        return playOnScreen(options, screen, record.get());
     }
     const bool match = options.deals > 1;
     if (options.randomDeal || match) {
@@ -368,10 +565,11 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     if (named == ReadResult::End && editor) {
         return inputEnded(true);
     }
-    if (match) {
+    // Control-C ends a match with its score, and closes a deal's record as unfinished.
+    if (match || record) {
         endOnInterrupt(false);
     }
-    DealRunner runner(options, out, screen, input, interactive, editor.get());
+    DealRunner runner(options, out, screen, input, interactive, editor.get(), nullptr, record.get());
     Score score;
     int status = exitPlayed;
     for (int k = 0; k < options.deals; ++k) {

@@ -55,6 +55,13 @@ std::string usageText() {
            "; default below)\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
+           "      --record=FILE     append the record of every deal to FILE (created\n"
+           "                        when missing), line by line as it is played\n"
+           "      --replay=FILE     play the deals of a record again, as they were\n"
+           "                        played (at a terminal, a play at each key)\n"
+           "      --deal=N          with --replay: only the deal numbered N\n"
+           "      --review=SEAT     with --replay: review that seat's decisions (0 the\n"
+           "                        landlord, 1, 2, or a name) instead of yours\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and licence and exit\n"
            "\n" +
@@ -78,6 +85,27 @@ constexpr int opponentOption = 257;
 constexpr int thinkOption = 258;
 constexpr int notesOption = 259;
 constexpr int reviewOption = 260;
+constexpr int recordOption = 261;
+constexpr int replayOption = 262;
+constexpr int dealOption = 263;
+
+// What a replay cannot be asked together with, or null.
+const char* replayClash(const Options& options, bool seedGiven, bool notesGiven) {
+    if (options.replay.empty()) {
+        if (options.replayDeal) {
+            return "--deal picks a deal of a record: it goes with --replay (a live deal is --seed)";
+        }
+        if (!options.reviewSeat.empty()) {
+            return "--review=SEAT goes with --replay; a live game reviews your decisions";
+        }
+        return nullptr;
+    }
+    if (seedGiven || options.randomDeal || options.deals > 1 || options.hints || notesGiven || options.screen ||
+        !options.record.empty() || options.opponents != Strategy::Greedy) {
+        return "--replay takes only --deal, --review and --think: the record says the rest";
+    }
+    return nullptr;
+}
 
 int usageError(std::ostream& err) {
     err << "Try 'climb --help' for more information.\n";
@@ -134,6 +162,16 @@ std::string strategyHelp() {
            ".\n";
 }
 
+std::string recordComment(const Options& options) {
+    const StrategyEntry& entry = entryOf(options.opponents);
+    std::string text = "climb " CLIMB_VERSION ": Alice and Bob play ";
+    text += entry.level.empty() ? std::string(entry.name) : std::string(entry.level) + " (" + std::string(entry.name) + ")";
+    if (searches(options.opponents)) {
+        text += ", " + std::to_string(options.think > 0 ? options.think : entry.defaultPlayouts) + " playouts a decision";
+    }
+    return text;
+}
+
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     return searchSettingsOf(entryOf(Strategy::Expert), PlayerMaking{deal, options.think});
 }
@@ -159,7 +197,10 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         {"think", required_argument, nullptr, thinkOption},
         {"notes", optional_argument, nullptr, notesOption},
         {"deals", required_argument, nullptr, 'n'},
-        {"review", no_argument, nullptr, reviewOption},
+        {"review", optional_argument, nullptr, reviewOption},
+        {"record", required_argument, nullptr, recordOption},
+        {"replay", required_argument, nullptr, replayOption},
+        {"deal", required_argument, nullptr, dealOption},
         {"screen", no_argument, nullptr, 'S'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -247,6 +288,31 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case reviewOption:
                 parsed.options.review = true;
+                if (optarg != nullptr) {
+                    parsed.options.reviewSeat = optarg;
+                    if (parsed.options.reviewSeat.empty()) {
+                        err << "climb: --review= names no seat\n";
+                        parsed.exitStatus = usageError(err);
+                        return parsed;
+                    }
+                }
+                break;
+            case recordOption:
+            case replayOption:
+                (option == recordOption ? parsed.options.record : parsed.options.replay) = optarg;
+                if (*optarg == '\0') {
+                    err << "climb: --" << (option == recordOption ? "record" : "replay") << " names no file\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                break;
+            case dealOption:
+                parsed.options.replayDeal = parseDealNumber(optarg);
+                if (!parsed.options.replayDeal) {
+                    err << "climb: invalid deal number '" << optarg << "'\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
                 break;
             case 'S':
                 parsed.options.screen = true;
@@ -275,6 +341,11 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         parsed.options.seed > std::numeric_limits<std::uint32_t>::max() - (parsed.options.deals - 1U)) {
         err << "climb: the deals would go past deal " << std::numeric_limits<std::uint32_t>::max()
             << ", the last one\n";
+        parsed.exitStatus = usageError(err);
+        return parsed;
+    }
+    if (const char* clash = replayClash(parsed.options, seedGiven, notesGiven)) {
+        err << "climb: " << clash << "\n";
         parsed.exitStatus = usageError(err);
         return parsed;
     }

@@ -43,6 +43,16 @@ struct Options {
     int think = 0;
     // The game drawn on the whole terminal instead of written as lines.
     bool screen = false;
+    // The file each deal's record is appended to; empty for none.
+    std::string record;
+    // The record file to play again instead of a live game; empty for none.
+    std::string replay;
+    // With a replay: the deal of the record to play again (the first of
+    // that number), or every deal.
+    std::optional<std::uint32_t> replayDeal;
+    // With a replay and --review: whose decisions, by seat number or name;
+    // empty for the person's.
+    std::string reviewSeat;
 };
 
 // Exit statuses of the program.
@@ -85,3 +95,7 @@ std::string strategyHelp();
 // The settings of the searching strategy that hints and reviews play: the
 // expert, with --think's playouts when given.
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal);
+
+// The comment a record of the game's deals opens with: the program and how
+// Alice and Bob play.
+std::string recordComment(const Options& options);

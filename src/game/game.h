@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "players/deal_watcher.h"
 #include "players/kav_player.h"
 #include "search/deal_state.h"
 
@@ -22,21 +23,6 @@ const KavPlayer* playerAtSeat(const std::array<const KavPlayer*, playerCount>& p
 
 // rand() % n, for n > 0.
 int randomIndex(int n);
-
-// Told of a deal as it goes, to show it somewhere other than the game's own
-// stream; it changes nothing in the deal.
-class DealWatcher {
-public:
-    // The landlord is drawn and has taken the cards left over.
-    virtual void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) = 0;
-    // The player is about to choose a play.
-    virtual void aboutToPlay(const KavPlayer& mover) = 0;
-    // The play (empty for a pass) has been shown and seen by everyone.
-    virtual void played(const KavPlayer& mover, const std::vector<Card>& cards) = 0;
-
-protected:
-    ~DealWatcher() = default;
-};
 
 // Plays one deal among three players, which it does not own. Their positions
 // 0, 1, 2 are the player indices; players only ever see their seat, counted

@@ -13,33 +13,6 @@ namespace {
 
 std::string faceText(int rank) { return std::string(faceOfRank(rank)); }
 
-// Each kind in words: what it is, and the extra cards it carries; in the order of PatternType.
-struct KindWords {
-    const char* kind;
-    const char* kickers;
-};
-constexpr std::array<KindWords, patternTypeCount> kindWords{{
-    {"pass", ""},
-    {"single", ""},
-    {"pair", ""},
-    {"triple", ""},
-    {"triple", " with one"},
-    {"triple", " with a pair"},
-    {"straight", ""},
-    {"pair straight", ""},
-    {"four", " with two"},
-    {"four", " with two pairs"},
-    {"airplane", ""},
-    {"airplane", " with singles"},
-    {"airplane", " with pairs"},
-    {"bomb", ""},
-    {"rocket", ""},
-    {"no combination", ""},
-}};
-
-const char* kindWord(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kind; }
-const char* kickerWords(PatternType type) { return kindWords[static_cast<std::size_t>(type)].kickers; }
-
 }  // namespace
 
 std::string countWord(int n) {
@@ -120,56 +93,7 @@ std::string sequenceSize(const CardPattern& pattern) {
     return " of " + std::to_string(pattern.length) + unit;
 }
 
-// Two fours of different ranks: a play the computer makes and the rules read
-// as no combination.
-bool isFourPlusFour(const std::vector<Card>& cards) {
-    const RankCounts counts = countsOf(cards);
-    int fours = 0;
-    for (const int n : counts) {
-        fours += n == 4 ? 1 : 0;
-    }
-    return fours == 2 && cards.size() == 8;
-}
-
-std::string joinedSorted(std::vector<Card> cards) {
-    sortCards(cards);
-    return joinFaces(cards);
-}
-
 }  // namespace
-
-std::string describePattern(const CardPattern& pattern) {
-    const PatternType type = pattern.type;
-    std::string kind = kindWord(type);
-    switch (type) {
-        case PatternType::None:
-            return "pass";
-        case PatternType::Invalid:
-            return "no combination";
-        case PatternType::Rocket:
-            return kind;
-        case PatternType::Single:
-            return kind + " " + faceText(pattern.mainRank);
-        case PatternType::Straight:
-        case PatternType::PairStraight:
-        case PatternType::Airplane:
-        case PatternType::AirplaneWithOnes:
-        case PatternType::AirplaneWithPairs:
-            return kind + " from " + faceText(pattern.mainRank) + " to " +
-                   faceText(pattern.mainRank + pattern.length - 1) + kickerWords(type);
-        default:
-            return kind + " of " + faceText(pattern.mainRank) + kickerWords(type);
-    }
-}
-
-std::string describeTable(const std::vector<Card>& onTable) {
-    const CardPattern pattern = classifyCards(onTable);
-    if (pattern.type != PatternType::Invalid) {
-        return describePattern(pattern);
-    }
-    return (isFourPlusFour(onTable) ? "four plus four " : "") + joinedSorted(onTable) +
-           ", which the rules read as no combination: only a bomb or the rocket beats it";
-}
 
 std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) {
     const std::vector<Card> cards = typedCards(typed);
@@ -265,7 +189,7 @@ void Hints::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& l
     }
     const bool you = &landlord == person;
     out << (you ? "you take" : landlord.getName() + " takes")
-        << " the three cards left over: " << joinedSorted(leftover) << std::endl;
+        << " the three cards left over: " << joinSortedFaces(leftover) << std::endl;
 }
 
 void Hints::aboutToPlay(const KavPlayer& mover) {
@@ -290,7 +214,7 @@ void Hints::dealEnded() {
     std::string left;
     for (const KavPlayer* player : players) {
         if (!player->hasNoCards()) {
-            left += (left.empty() ? "" : "; ") + nameOf(*player) + " " + joinedSorted(player->getHand());
+            left += (left.empty() ? "" : "; ") + nameOf(*player) + " " + joinSortedFaces(player->getHand());
         }
     }
     out << "left in hand: " << left << std::endl;

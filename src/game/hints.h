@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/card_pattern.h"
+#include "analysis/pattern_words.h"
 #include "game/game.h"
 #include "game/thinking_notice.h"
 #include "io/line_source.h"
@@ -15,14 +16,6 @@
 #include "players/kav_player.h"
 #include "search/deal_state.h"
 #include "search/strong_search.h"
-
-// A combination named in words: "pair of 9", "straight from 8 to Q", "rocket".
-std::string describePattern(const CardPattern& pattern);
-
-// The play on the table as the rules judge what may beat it, in words: a
-// group they read as no combination (four plus four, which only a computer
-// may play) is named by its cards, with what can beat it.
-std::string describeTable(const std::vector<Card>& onTable);
 
 // What the notes show: the table, the strong strategy's play before each of
 // the person's turns, and, at a terminal, a line when the strong strategy

@@ -41,6 +41,13 @@ bool isControl(std::string_view character) {
     return first == 0xC2U && static_cast<unsigned char>(character[1]) < 0xA0U;
 }
 
+constexpr std::string_view hexDigits = "0123456789ABCDEF";
+
+int hexValue(char c) {
+    const std::size_t at = hexDigits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
 }  // namespace
 
 std::string printable(std::string_view text, bool cut, int longest) {
@@ -55,4 +62,49 @@ std::string printable(std::string_view text, bool cut, int longest) {
         ++characters;
     }
     return at < text.size() || cut ? shown + "\u2026" : shown;
+}
+
+std::string escapeText(std::string_view text) {
+    std::string escaped;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\\') {
+            escaped += "\\\\";
+            ++at;
+        } else if (byte >= 0x20U && byte < 0x7FU) {
+            escaped += static_cast<char>(byte);
+            ++at;
+        } else if (const std::size_t length = byte >= 0x80U ? characterLength(text.substr(at)) : 0;
+                   length > 0 && !isControl(text.substr(at, length))) {
+            escaped.append(text.substr(at, length));
+            at += length;
+        } else {
+            escaped += "\\x";
+            escaped += hexDigits[byte >> 4U];
+            escaped += hexDigits[byte & 0xFU];
+            ++at;
+        }
+    }
+    return escaped;
+}
+
+std::string unescapeText(std::string_view text, bool& ok) {
+    ok = true;
+    std::string plain;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\') {
+            plain += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '\\') {
+            plain += '\\';
+            ++at;
+        } else if (at + 3 < text.size() && text[at + 1] == 'x' && hexValue(text[at + 2]) >= 0 &&
+                   hexValue(text[at + 3]) >= 0) {
+            plain += static_cast<char>(hexValue(text[at + 2]) * 16 + hexValue(text[at + 3]));
+            at += 3;
+        } else {
+            ok = false;
+            return {};
+        }
+    }
+    return plain;
 }

@@ -15,7 +15,7 @@ std::vector<Card> typedCards(const TypedWords& words) {
 }
 
 std::vector<Card> KavHumanPlayer::play() {
-    if (advisor != nullptr) {
+    for (TurnAdvisor* advisor : advisors) {
         advisor->turnBegins(*this);
     }
     std::vector<Card> cards;
@@ -38,7 +38,7 @@ std::vector<Card> KavHumanPlayer::play() {
             output() << reason << std::endl;
         }
         output() << "Illegal cards. Input again." << std::endl;
-        if (advisor != nullptr) {
+        for (TurnAdvisor* advisor : advisors) {
             advisor->refused(*this, words, verdict);
         }
     }

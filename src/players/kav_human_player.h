@@ -29,11 +29,12 @@ public:
     // deal and returns no cards.
     std::vector<Card> play() override;
 
-    void setAdvisor(TurnAdvisor* helper) { advisor = helper; }
+    // Each advisor added is told of every turn and refusal, in the order added.
+    void addAdvisor(TurnAdvisor* helper) { advisors.push_back(helper); }
 
 private:
     LineSource* input;
-    TurnAdvisor* advisor = nullptr;
+    std::vector<TurnAdvisor*> advisors;
     TypedWords words;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards/card.h"
+
+// The first line of every record file: the format and its version.
+inline constexpr std::string_view recordFirstLine = "climb-record 1";
+
+// What happened at a turn of a recorded deal.
+enum class StepKind {
+    Played,   // a play or a pass (no cards)
+    Refused,  // the person typed a line the rules refused
+    Forfeit,  // a program from outside lost the deal for its side
+};
+
+struct RecordStep {
+    StepKind kind = StepKind::Played;
+    int seat = 0;
+    std::vector<Card> cards;  // a play's cards, strongest first
+    std::string text;         // a refused line's words, or why the deal was forfeited
+};
+
+// How a recorded deal ended.
+enum class RecordEnd { Landlord, Farmers, Unfinished };
+
+// One deal as a record holds it, by seat (0 the landlord, then in turn
+// order): enough to replay it exactly and to read it without the program.
+struct DealRecord {
+    std::uint32_t deal = 0;
+    int matchDeal = 0;   // its place in a match, from 1; 0 when it is no match's
+    int matchDeals = 0;  // the deals of that match
+    std::array<std::string, seatCount> names;
+    int person = -1;  // the person's seat, or -1 when computers played every seat
+    std::array<std::vector<Card>, seatCount> dealt;  // the 17 cards each was dealt, strongest first
+    std::vector<Card> extra;                         // the landlord's three
+    std::vector<RecordStep> steps;
+    RecordEnd end = RecordEnd::Unfinished;
+    std::string score;                  // in a match, the score after the deal
+    std::vector<std::string> comments;  // each without its "# "
+    int line = 0;                       // where its "deal" line stands, once read
+};
+
+// The lines of a record, each without its line break. The opening lines go
+// once the landlord is known; a step's line as it happens; the closing lines
+// once the deal is over (or stopped).
+std::vector<std::string> openingLines(const DealRecord& record);
+std::string stepLine(const RecordStep& step);
+std::vector<std::string> closingLines(const DealRecord& record);
+
+// The whole record of a deal, each line ended by a line break.
+std::string recordText(const DealRecord& record);

@@ -1,0 +1,79 @@
+#include "record/deal_recorder.h"
+
+#include <algorithm>
+#include <utility>
+
+DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players,
+                           const KavPlayer* person, Sink sink)
+    : record(std::move(record)), players(players), person(person), sink(std::move(sink)) {}
+
+std::string typedText(const TypedWords& typed) {
+    std::string text;
+    for (int i = 0; i < typed.size(); ++i) {
+        text += (i == 0 ? "" : " ") + std::string(typed.word(i));
+    }
+    return text;
+}
+
+void DealRecorder::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) {
+    for (const KavPlayer* player : players) {
+        const auto seat = static_cast<std::size_t>(player->getSeat());
+        record.names[seat] = player->getName();
+        std::vector<Card> dealt = player->getHand();
+        if (player == &landlord) {
+            // The hand holds the three extra cards too; the record keeps them apart.
+            for (const Card& card : leftover) {
+                const auto at = std::find(dealt.begin(), dealt.end(), card);
+                if (at != dealt.end()) {
+                    dealt.erase(at);
+                }
+            }
+        }
+        record.dealt[seat] = dealt;
+        if (player == person) {
+            record.person = player->getSeat();
+        }
+    }
+    record.extra = leftover;
+    for (const std::string& line : openingLines(record)) {
+        sink(line);
+    }
+    begun = true;
+}
+
+void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+    RecordStep step;
+    step.seat = mover.getSeat();
+    step.cards = cards;
+    sink(stepLine(step));
+}
+
+void DealRecorder::refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict /*verdict*/) {
+    RecordStep step;
+    step.kind = StepKind::Refused;
+    step.seat = human.getSeat();
+    step.text = typedText(typed);
+    sink(stepLine(step));
+}
+
+void DealRecorder::forfeited(int seat, const std::string& why) {
+    RecordStep step;
+    step.kind = StepKind::Forfeit;
+    step.seat = seat;
+    step.text = why;
+    if (begun && !closed) {
+        sink(stepLine(step));
+    }
+}
+
+void DealRecorder::ended(RecordEnd end, const std::string& score) {
+    if (!begun || closed) {
+        return;
+    }
+    record.end = end;
+    record.score = score;
+    for (const std::string& line : closingLines(record)) {
+        sink(line);
+    }
+    closed = true;
+}

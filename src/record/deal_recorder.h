@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/line_source.h"
+#include "players/deal_watcher.h"
+#include "players/kav_human_player.h"
+#include "players/kav_player.h"
+#include "record/deal_record.h"
+
+// Writes the record of a deal as it is played, a line at a time, to a sink
+// that takes each line without its line break: the opening lines once the
+// landlord has taken the extra cards, a line for each play, pass and refused
+// line, and the closing lines when told how the deal ended. A deal stopped
+// half way is kept as far as it went.
+class DealRecorder : public DealWatcher, public TurnAdvisor {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    // `record` holds what the deal itself does not tell: its number, its
+    // place in a match, the comments. `person` is null when no person plays.
+    DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
+                 Sink sink);
+
+    void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
+    void aboutToPlay(const KavPlayer& /*mover*/) override {}
+    void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+
+    void turnBegins(const KavPlayer& /*human*/) override {}
+    void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+
+    // A program from outside lost the deal for its side.
+    void forfeited(int seat, const std::string& why);
+    // The closing lines; nothing when the deal never began.
+    void ended(RecordEnd end, const std::string& score = {});
+
+    // Whether the opening lines are written and the closing ones are not.
+    bool open() const { return begun && !closed; }
+
+private:
+    DealRecord record;
+    std::array<const KavPlayer*, seatCount> players;
+    const KavPlayer* person;
+    Sink sink;
+    bool begun = false;
+    bool closed = false;
+};
+
+// The typed words of a refused line, a blank between each.
+std::string typedText(const TypedWords& typed);

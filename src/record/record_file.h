@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+// A record file that deals are appended to, one line at a time, each line
+// written through at once so that a run stopped at any moment leaves every
+// line it wrote. A new or empty file gets the format's first line; a file
+// that holds something else is not touched.
+class RecordFile {
+public:
+    // The file, or nothing with the reason in `why`.
+    static std::unique_ptr<RecordFile> open(const std::string& path, std::string& why);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&&) = delete;
+    RecordFile& operator=(RecordFile&&) = delete;
+
+    // Writes the text (whole lines); false once any write has failed, and
+    // from then on nothing more is written.
+    bool write(const std::string& text);
+
+    // The errno value of the first failed write, or 0.
+    int error() const { return failure; }
+    const std::string& path() const { return name; }
+    // For a signal handler that adds a last line with write(2).
+    int descriptor() const { return fd; }
+
+private:
+    RecordFile(std::string path, int fd) : name(std::move(path)), fd(fd) {}
+    std::string name;
+    int fd;
+    int failure = 0;
+};
+
+// The whole of a file, or false with the reason in `why`.
+bool readWholeFile(const std::string& path, std::string& text, std::string& why);
