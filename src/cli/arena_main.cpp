@@ -10,9 +10,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@
 #include "game/arena.h"
 #include "game/ladder.h"
 #include "io/console.h"
+#include "io/printable.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -71,6 +75,9 @@ std::string usageText() {
            std::to_string(mostThink) +
            ";\n"
            "                       default below)\n"
+           "      --record=FILE    append the record of every deal played to FILE\n"
+           "                       (created when missing), each seat's strategy in a\n"
+           "                       comment, a forfeit with its reason\n"
            "  -T, --bot-timeout=S  seconds a program may take to answer (1 to " +
            std::to_string(mostBotSeconds) +
            ";\n"
@@ -210,6 +217,7 @@ struct ArenaCommand {
     ArenaSettings settings;
     std::optional<StrategySpec> panel;  // the strategy to play against the panel
     bool ladder = false;
+    std::string record;  // the file the deals' records are appended to, or empty
     std::optional<int> exitStatus;
 };
 
@@ -220,7 +228,8 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"think", required_argument, nullptr, 't'},    {"panel", required_argument, nullptr, 'p'},
         {"ladder", no_argument, nullptr, 'L'},         {"bot-timeout", required_argument, nullptr, 'T'},
         {"threads", required_argument, nullptr, 'j'},  {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+        {"version", no_argument, nullptr, 'V'},        {"record", required_argument, nullptr, 'R'},
+        {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
     ArenaCommand command;
@@ -285,6 +294,9 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             }
             case 'L':
                 command.ladder = true;
+                break;
+            case 'R':
+                command.record = optarg;
                 break;
             default:
                 std::cerr << "Try 'climb-arena --help' for more information.\n";
@@ -557,9 +569,33 @@ int main(int argc, char** argv) {
     } else {
         stopOnSignals();
         command.settings.stopSignal = &stopSignal;
-        status = command.ladder  ? playLadder(command.settings, std::cout, screen)
-                 : command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
-                                 : playArena(command.settings, std::cout, screen);
+        std::unique_ptr<RecordFile> record;
+        bool recordFailed = false;
+        if (!command.record.empty()) {
+            std::string why;
+            record = RecordFile::open(command.record, why);
+            if (!record) {
+                std::cerr << programName << ": " << why << std::endl;
+                status = exitUnfinished;
+            } else {
+                command.settings.record = [&record, &recordFailed](const std::string& text) {
+                    if (!record->write(text) && !recordFailed) {
+                        recordFailed = true;
+                        std::cerr << programName << ": cannot write the record " << printable(record->path(), false, 200)
+                                  << ": " << std::strerror(record->error()) << "; the deals go on without it"
+                                  << std::endl;
+                    }
+                };
+            }
+        }
+        if (status == 0) {
+            status = command.ladder  ? playLadder(command.settings, std::cout, screen)
+                     : command.panel ? playPanel(command.settings, *command.panel, std::cout, screen)
+                                     : playArena(command.settings, std::cout, screen);
+            if (recordFailed && status == 0) {
+                status = exitUnfinished;
+            }
+        }
     }
     std::cout.rdbuf(standardBuffer);
     // Whatever the programs from outside left running, however they detached.

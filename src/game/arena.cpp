@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 
 #include "game/game.h"
 #include "players/external_player.h"
+#include "record/deal_recorder.h"
 
 namespace {
 
@@ -86,6 +88,16 @@ int playoutsOf(Strategy strategy, const ArenaSettings& settings) {
     return settings.playouts > 0 ? settings.playouts : entryOf(strategy).defaultPlayouts;
 }
 
+namespace {
+
+// ", 4000 playouts a decision" for a searching strategy, else nothing.
+std::string strategyPlayouts(const StrategySpec& spec, const ArenaSettings& settings) {
+    return searches(spec.strategy) ? " (" + std::to_string(playoutsOf(spec.strategy, settings)) + " playouts)"
+                                   : std::string();
+}
+
+}  // namespace
+
 void DecisionLog::decided(double milliseconds, int playouts) {
     times.add(milliseconds);
     this->playouts += playouts;
@@ -117,6 +129,17 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     DealGenerator generator(deal);
     Game game(
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
+    std::string recorded;
+    std::optional<DealRecorder> recorder;
+    if (settings.record) {
+        DealRecord opening;
+        opening.deal = deal;
+        opening.comments = {"climb-arena: seat 0 " + settings.landlord.name() + strategyPlayouts(settings.landlord, settings) +
+                            ", seats 1 and 2 " + settings.farmers.name() + strategyPlayouts(settings.farmers, settings)};
+        recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{&alice, &bob, &cy}, nullptr,
+                         [&recorded](const std::string& line) { recorded += line + '\n'; });
+        game.addWatcher(&*recorder);
+    }
     game.run();
     ArenaDeal outcome;
     if (!game.fault().empty()) {
@@ -153,10 +176,17 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
         } else if (outcome.forfeit.empty()) {
             outcome.forfeit = why;
             outcome.landlordWon = !landlord;
+            if (recorder) {
+                recorder->forfeited(player->getSeat(), external != nullptr ? external->fault() : "left the deal");
+            }
         }
     }
     if (outcome.forfeit.empty()) {
         outcome.landlordWon = landlordWon({&alice, &bob, &cy});
+    }
+    if (recorder && !outcome.interrupted && outcome.failure.empty()) {
+        recorder->ended(outcome.landlordWon ? RecordEnd::Landlord : RecordEnd::Farmers);
+        outcome.record = std::move(recorded);
     }
     for (RolePlayer* player : players) {
         if (ExternalPlayer* external = player->program()) {
@@ -299,6 +329,10 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
                 break;
             }
             control.landlordWins += deal.landlordWon ? 1 : 0;
+            if (settings.record && !deal.record.empty()) {
+                const std::lock_guard<std::mutex> lock(told);
+                settings.record(deal.record);
+            }
             if (!deal.forfeit.empty()) {
                 ++control.forfeits;
                 if (forfeit) {

@@ -27,6 +27,9 @@ struct ArenaSettings {
     // Once it holds a signal number, no further deal is begun and the deals
     // being played are dropped; null when nothing can stop the run.
     const std::atomic<int>* stopSignal = nullptr;
+    // Takes the record of each deal played to its end (or forfeited), one
+    // call at a time, in the order the deals end; null for no records.
+    std::function<void(const std::string& record)> record;
 };
 
 // The times of many decisions in a summary of fixed size: their count, the
@@ -127,6 +130,7 @@ struct ArenaDeal {
     bool interrupted = false;          // the run was stopped during it: it does not count
     std::string failure;               // why the system could not play it, or empty
     std::array<BotShowing, 2> bots{};  // the landlord's, then the farmers'
+    std::string record;                // its record, when the settings ask for one
 };
 
 // Plays one deal with the given strategies. The time and playouts of each
