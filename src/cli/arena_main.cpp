@@ -223,12 +223,18 @@ struct ArenaCommand {
 
 ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     static const option longOptions[] = {
-        {"deals", required_argument, nullptr, 'n'},    {"first", required_argument, nullptr, 'f'},
-        {"landlord", required_argument, nullptr, 'l'}, {"farmers", required_argument, nullptr, 'F'},
-        {"think", required_argument, nullptr, 't'},    {"panel", required_argument, nullptr, 'p'},
-        {"ladder", no_argument, nullptr, 'L'},         {"bot-timeout", required_argument, nullptr, 'T'},
-        {"threads", required_argument, nullptr, 'j'},  {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},        {"record", required_argument, nullptr, 'R'},
+        {"deals", required_argument, nullptr, 'n'},
+        {"first", required_argument, nullptr, 'f'},
+        {"landlord", required_argument, nullptr, 'l'},
+        {"farmers", required_argument, nullptr, 'F'},
+        {"think", required_argument, nullptr, 't'},
+        {"panel", required_argument, nullptr, 'p'},
+        {"ladder", no_argument, nullptr, 'L'},
+        {"bot-timeout", required_argument, nullptr, 'T'},
+        {"threads", required_argument, nullptr, 'j'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"record", required_argument, nullptr, 'R'},
         {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
@@ -581,9 +587,9 @@ int main(int argc, char** argv) {
                 command.settings.record = [&record, &recordFailed](const std::string& text) {
                     if (!record->write(text) && !recordFailed) {
                         recordFailed = true;
-                        std::cerr << programName << ": cannot write the record " << printable(record->path(), false, 200)
-                                  << ": " << std::strerror(record->error()) << "; the deals go on without it"
-                                  << std::endl;
+                        std::cerr << programName << ": cannot write the record "
+                                  << printable(record->path(), false, 200) << ": " << std::strerror(record->error())
+                                  << "; the deals go on without it" << std::endl;
                     }
                 };
             }

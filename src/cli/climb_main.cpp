@@ -18,6 +18,7 @@
 #include "cli/options.h"
 #include "game/game.h"
 #include "game/hints.h"
+#include "game/replay.h"
 #include "game/review.h"
 #include "game/score.h"
 #include "io/console.h"
@@ -26,7 +27,6 @@
 #include "io/printable.h"
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
-#include "game/replay.h"
 #include "players/strong_player.h"
 #include "record/deal_recorder.h"
 #include "record/record_file.h"
@@ -208,8 +208,8 @@ public:
                 opening.matchDeals = options.deals;
             }
             opening.comments = {recordComment(options)};
-            recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{p1.get(), p2.get(), &p3},
-                             &p3, [this](const std::string& line) { keepRecordLine(line); });
+            recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{p1.get(), p2.get(), &p3}, &p3,
+                             [this](const std::string& line) { keepRecordLine(line); });
             g.addWatcher(&*recorder);
             p3.addAdvisor(&*recorder);
         }
@@ -325,7 +325,7 @@ bool openRecord(const Options& options, std::unique_ptr<RecordFile>& file) {
 }
 
 // Waits for a key after each play of a replay shown at a terminal.
-class PlayByPlay : public DealWatcher {
+class PlayByPlay final : public DealWatcher {
 public:
     explicit PlayByPlay(KeyWait& keys) : keys(keys) {}
     void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
@@ -426,8 +426,8 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
         }
         for (const RecordStep& step : deal.steps) {
             if (step.kind == StepKind::Forfeit) {
-                std::cerr << "climb: deal " << deal.deal << ": seat " << step.seat << " forfeited: "
-                          << printable(step.text, false, 200) << std::endl;
+                std::cerr << "climb: deal " << deal.deal << ": seat " << step.seat
+                          << " forfeited: " << printable(step.text, false, 200) << std::endl;
             }
         }
         if (deal.end == RecordEnd::Unfinished) {

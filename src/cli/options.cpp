@@ -165,9 +165,11 @@ std::string strategyHelp() {
 std::string recordComment(const Options& options) {
     const StrategyEntry& entry = entryOf(options.opponents);
     std::string text = "climb " CLIMB_VERSION ": Alice and Bob play ";
-    text += entry.level.empty() ? std::string(entry.name) : std::string(entry.level) + " (" + std::string(entry.name) + ")";
+    text +=
+        entry.level.empty() ? std::string(entry.name) : std::string(entry.level) + " (" + std::string(entry.name) + ")";
     if (searches(options.opponents)) {
-        text += ", " + std::to_string(options.think > 0 ? options.think : entry.defaultPlayouts) + " playouts a decision";
+        text +=
+            ", " + std::to_string(options.think > 0 ? options.think : entry.defaultPlayouts) + " playouts a decision";
     }
     return text;
 }

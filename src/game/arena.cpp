@@ -134,8 +134,9 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     if (settings.record) {
         DealRecord opening;
         opening.deal = deal;
-        opening.comments = {"climb-arena: seat 0 " + settings.landlord.name() + strategyPlayouts(settings.landlord, settings) +
-                            ", seats 1 and 2 " + settings.farmers.name() + strategyPlayouts(settings.farmers, settings)};
+        opening.comments = {"climb-arena: seat 0 " + settings.landlord.name() +
+                            strategyPlayouts(settings.landlord, settings) + ", seats 1 and 2 " +
+                            settings.farmers.name() + strategyPlayouts(settings.farmers, settings)};
         recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{&alice, &bob, &cy}, nullptr,
                          [&recorded](const std::string& line) { recorded += line + '\n'; });
         game.addWatcher(&*recorder);

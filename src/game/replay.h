@@ -10,10 +10,10 @@
 
 // How a recorded deal is played again.
 struct ReplaySettings {
-    bool namePrompt = true;            // the live game's first line, as the first deal of a run writes it
-    int reviewSeat = -1;               // the seat whose decisions are reviewed, or -1 for none
-    StrongSettings adviser;            // how the review searches
-    DealWatcher* watcher = nullptr;    // told of the deal as it goes (to wait for a key), or null
+    bool namePrompt = true;          // the live game's first line, as the first deal of a run writes it
+    int reviewSeat = -1;             // the seat whose decisions are reviewed, or -1 for none
+    StrongSettings adviser;          // how the review searches
+    DealWatcher* watcher = nullptr;  // told of the deal as it goes (to wait for a key), or null
 };
 
 struct ReplayOutcome {

@@ -16,7 +16,7 @@
 // (the person's play kept among its candidates to the end, so that both
 // meet the same deals of the cards the person could not see), and a mark on
 // the decisions that cost most.
-class Review : public DealWatcher {
+class Review final : public DealWatcher {
 public:
     // The most playouts the search of one decision may make: the review of
     // a whole deal takes well under a second.

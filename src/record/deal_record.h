@@ -35,7 +35,7 @@ struct DealRecord {
     int matchDeal = 0;   // its place in a match, from 1; 0 when it is no match's
     int matchDeals = 0;  // the deals of that match
     std::array<std::string, seatCount> names;
-    int person = -1;  // the person's seat, or -1 when computers played every seat
+    int person = -1;                                 // the person's seat, or -1 when computers played every seat
     std::array<std::vector<Card>, seatCount> dealt;  // the 17 cards each was dealt, strongest first
     std::vector<Card> extra;                         // the landlord's three
     std::vector<RecordStep> steps;

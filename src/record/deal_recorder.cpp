@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players,
-                           const KavPlayer* person, Sink sink)
+DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
+                           Sink sink)
     : record(std::move(record)), players(players), person(person), sink(std::move(sink)) {}
 
 std::string typedText(const TypedWords& typed) {

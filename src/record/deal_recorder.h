@@ -17,7 +17,7 @@
 // landlord has taken the extra cards, a line for each play, pass and refused
 // line, and the closing lines when told how the deal ended. A deal stopped
 // half way is kept as far as it went.
-class DealRecorder : public DealWatcher, public TurnAdvisor {
+class DealRecorder final : public DealWatcher, public TurnAdvisor {
 public:
     using Sink = std::function<void(const std::string& line)>;
 

@@ -33,8 +33,8 @@ std::unique_ptr<RecordFile> RecordFile::open(const std::string& path, std::strin
     std::string first(recordFirstLine.size() + 1, '\0');
     const ssize_t got = pread(fd, first.data(), first.size(), 0);
     if (got != static_cast<ssize_t>(first.size()) || first != std::string(recordFirstLine) + "\n") {
-        why = printable(path, false, 200) + " holds no record: its first line is not '" +
-              std::string(recordFirstLine) + "'; it is left as it is";
+        why = printable(path, false, 200) + " holds no record: its first line is not '" + std::string(recordFirstLine) +
+              "'; it is left as it is";
         return nullptr;
     }
     return file;

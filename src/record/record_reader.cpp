@@ -97,8 +97,8 @@ private:
                 return true;
             }
             if (text.substr(0, 13) == "climb-record ") {
-                return fail(line, "a record of version '" + printable(text.substr(13)) +
-                                      "'; this program reads version 1");
+                return fail(line,
+                            "a record of version '" + printable(text.substr(13)) + "'; this program reads version 1");
             }
             return fail(line, "not a record: its first line must be '" + std::string(recordFirstLine) + "'");
         }
@@ -109,7 +109,9 @@ private:
             const std::string_view comment = text.substr(text.size() > 1 && text[1] == ' ' ? 2 : 1);
             bool ok = true;
             std::string plain = unescapeText(comment, ok);
-            (open ? current.comments : pendingComments).push_back(ok ? plain : std::string(comment));
+            // A comment after a deal's end opens the next deal.
+            (open && phase != Phase::Ended ? current.comments : pendingComments)
+                .push_back(ok ? plain : std::string(comment));
             return true;
         }
         const Words words = split(text);
@@ -123,16 +125,14 @@ private:
             return takeScore(line, words.rest);
         }
         if (phase == Phase::Ended) {
-            return fail(line, "'" + printable(words.first) + "' after the end of deal " +
-                                  std::to_string(current.deal));
+            return fail(line, "'" + printable(words.first) + "' after the end of deal " + std::to_string(current.deal));
         }
         if (words.first == "match" || words.first == "seat" || words.first == "you" || words.first == "hand" ||
             words.first == "extra") {
             return phase == Phase::Opening ? takeOpening(line, words)
                                            : fail(line, "'" + std::string(words.first) + "' after the first play");
         }
-        if (words.first == "played" || words.first == "refused" || words.first == "forfeit" ||
-            words.first == "end") {
+        if (words.first == "played" || words.first == "refused" || words.first == "forfeit" || words.first == "end") {
             if (phase == Phase::Opening && !beginPlay(line)) {
                 return false;
             }
@@ -143,8 +143,8 @@ private:
 
     bool startDeal(int line, std::string_view rest) {
         if (open && phase != Phase::Ended) {
-            return fail(line, "deal " + printable(rest) + " begins before deal " + std::to_string(current.deal) +
-                                  " has ended");
+            return fail(
+                line, "deal " + printable(rest) + " begins before deal " + std::to_string(current.deal) + " has ended");
         }
         const std::optional<std::uint32_t> deal = number(rest);
         if (!deal) {
@@ -212,7 +212,8 @@ private:
             const std::optional<std::uint32_t> k = number(parts.first);
             const std::optional<std::uint32_t> n = number(parts.rest);
             if (!k || !n || *k < 1 || *k > *n || *n > 100000) {
-                return fail(line, "'match " + printable(words.rest) + "' is no deal of a match (match K N, 1 <= K <= N)");
+                return fail(line,
+                            "'match " + printable(words.rest) + "' is no deal of a match (match K N, 1 <= K <= N)");
             }
             current.matchDeal = static_cast<int>(*k);
             current.matchDeals = static_cast<int>(*n);
@@ -351,7 +352,9 @@ private:
                 return fail(line, who(*seat) + " passes, but leads and must play");
             }
         } else if (move.type == PatternType::Invalid) {
-            // Only a computer seat may: the game takes such a group from it.
+            // The game takes such a group from a computer seat (the greedy
+            // players make four plus four, and a four with triples), never
+            // from the person.
             if (*seat == current.person) {
                 return fail(line, who(*seat) + "'s " + faces + " is no combination");
             }
@@ -390,12 +393,13 @@ private:
         if (allFaces && cards.size() <= static_cast<std::size_t>(landlordHandSize)) {
             const PackedCounts counts = packed::packedOf(countsOf(cards));
             const PackedPlay move = packedClassify(counts);
-            const bool accepted = state.holds(counts) && move.type != PatternType::Invalid &&
-                                  (move.type == PatternType::None ? !state.leading()
-                                                                  : state.leading() || playBeats(move, state.onTable()));
+            const bool accepted =
+                state.holds(counts) && move.type != PatternType::Invalid &&
+                (move.type == PatternType::None ? !state.leading()
+                                                : state.leading() || playBeats(move, state.onTable()));
             if (accepted) {
-                return fail(line, who(step.seat) + "'s refused line '" + printable(step.text) +
-                                      "' is a play the rules accept");
+                return fail(
+                    line, who(step.seat) + "'s refused line '" + printable(step.text) + "' is a play the rules accept");
             }
         }
         current.steps.push_back(std::move(step));

@@ -47,7 +47,7 @@ struct TableEnd {
 // person's source of lines (each the faces typed, or the cards marked with
 // the keys), and hears each refusal as the person's adviser. It draws the
 // table again after every play, and at each of its own key presses.
-class TableScreen : public DealWatcher, public TurnAdvisor, public LineSource {
+class TableScreen final : public DealWatcher, public TurnAdvisor, public LineSource {
 public:
     TableScreen(FullScreen& screen, TableSettings settings);
 

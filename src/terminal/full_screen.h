@@ -35,7 +35,7 @@ struct Key {
 // The whole terminal, drawn through the system's terminal library, which is
 // loaded only when a full screen is opened: a run that never opens one never
 // loads it. One at a time; closed when destroyed.
-class FullScreen : public Canvas {
+class FullScreen final : public Canvas {
 public:
     // The screen, set up for a game: keys read one at a time and not echoed
     // (Control-C and Control-Z still signal; the library itself gives the

@@ -1,0 +1,219 @@
+// The built programs writing records and climb playing them again: the
+// replay gives back the live transcript byte for byte, an arena's records
+// give back its results, and a record that cannot be read is refused with
+// its line, before anything is written.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/program_run.h"
+
+namespace {
+
+const std::string climb = CLIMB_EXE;
+const std::string transcripts = CLIMB_TRANSCRIPTS;
+
+int count(const std::string& text, const std::string& what) {
+    int found = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// A fresh path for a record.
+std::string recordPath(const std::string& name) {
+    const std::string path = scratchPath(name);
+    std::remove(path.c_str());
+    return path;
+}
+
+TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases{
+        {transcripts + "/full_deal.in", {}},
+        {std::string(CLIMB_SOURCE_DIR) + "/bench/refusals.in", {}},
+        {transcripts + "/full_deal.in", {"--deals", "2", "--seed", "3267"}},  // a match, the second deal unfinished
+        {transcripts + "/input_ends.in", {"--opponent", "hard", "--think", "50"}},
+    };
+    for (const Case& c : cases) {
+        const std::string record = recordPath("live.rec");
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--record", record});
+        const ProgramRun live = runProgramOn(climb, options, c.input);
+        ASSERT_NE(live.out, "");
+        const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, live.out) << c.input;
+        // A deal the input left unfinished is recorded so, and said so again.
+        const bool unfinished = live.status != 0;
+        EXPECT_EQ(readFile(record).find("end unfinished\n") != std::string::npos, unfinished) << readFile(record);
+        EXPECT_EQ(replay.err.find("was not finished when it was recorded") != std::string::npos, unfinished);
+    }
+}
+
+TEST(RecordAndReplay, RecordsAreAppendedAndADealIsPickedByItsNumber) {
+    const std::string record = recordPath("two.rec");
+    const std::string input = transcripts + "/full_deal.in";
+    const ProgramRun first = runProgramOn(climb, {"--record", record}, input);
+    const ProgramRun second = runProgramOn(climb, {"--record", record, "--seed", "1"}, input);
+    const std::string text = readFile(record);
+    EXPECT_EQ(count(text, "climb-record 1\n"), 1);
+    EXPECT_EQ(count(text, "\ndeal "), 2);
+    EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").out, first.out + second.out);
+    EXPECT_EQ(runProgramOn(climb, {"--replay", record, "--deal", "1"}, "/dev/null").out, second.out);
+    const ProgramRun missing = runProgramOn(climb, {"--replay", record, "--deal", "7"}, "/dev/null");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("holds no deal numbered 7"), std::string::npos) << missing.err;
+
+    // A file that holds something else is left as it is.
+    const std::string other = recordPath("other.txt");
+    writeFile(other, "my notes\n");
+    const ProgramRun refused = runProgramOn(climb, {"--record", other}, input);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(readFile(other), "my notes\n");
+}
+
+TEST(RecordAndReplay, TheReviewOfARecordedDealIsTheLiveReview) {
+    const std::string record = recordPath("review.rec");
+    const std::string input = transcripts + "/full_deal.in";
+    const ProgramRun live = runProgramOn(climb, {"--review", "--think", "300", "--record", record}, input);
+    ASSERT_EQ(live.status, 0) << live.err;
+    ASSERT_NE(live.err.find("review of your decisions"), std::string::npos) << live.err;
+    const ProgramRun again = runProgramOn(climb, {"--replay", record, "--review", "--think", "300"}, "/dev/null");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, live.err);
+    // Another seat, by name or by number.
+    const ProgramRun alice = runProgramOn(climb, {"--replay", record, "--review=Alice", "--think", "300"}, "/dev/null");
+    const ProgramRun seat0 = runProgramOn(climb, {"--replay", record, "--review=0", "--think", "300"}, "/dev/null");
+    EXPECT_NE(alice.err.find("1. "), std::string::npos) << alice.err;
+    EXPECT_NE(alice.err, live.err);
+    EXPECT_EQ(alice.err, seat0.err);
+}
+
+TEST(RecordAndReplay, ADealStoppedByControlCIsClosedAsUnfinished) {
+    const std::string record = recordPath("stopped.rec");
+    // Input that never comes: the program waits at its first turn.
+    const std::string fifo = scratchPath("stopped.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+        std::ofstream in(fifo);
+        in << "Ann\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [](pid_t child) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(child, SIGINT);
+    });
+    writer.join();
+    EXPECT_EQ(run.status, 130);
+    const std::string text = readFile(record);
+    EXPECT_NE(text.find("played 1 pass\nend unfinished\n"), std::string::npos) << text;
+    EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").status, 0);
+}
+
+TEST(RecordAndReplay, ARecordThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
+    const std::string record = recordPath("full.rec");
+    const std::string input = transcripts + "/full_deal.in";
+    const ProgramRun plain = runProgramOn(climb, {}, input);
+    // Files may grow to one block of 512 bytes: the record's opening lines
+    // fit, the rest do not. The dialogue goes through a pipe, which the
+    // limit does not bind.
+    const ProgramRun run = runProgramOn(
+        "/bin/sh",
+        {"-c", "(trap '' XFSZ; ulimit -f 1; exec \"$0\" --record \"$1\") < \"$2\" | cat", climb, record, input},
+        "/dev/null");
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(count(run.err, "climb: cannot write the record "), 1) << run.err;
+    EXPECT_NE(run.err.find("File too large; the game goes on without it"), std::string::npos) << run.err;
+    const ProgramRun status =
+        runProgramOn("/bin/sh",
+                     {"-c", "(trap '' XFSZ; ulimit -f 1; exec \"$0\" --record \"$1\") < \"$2\" > /dev/null", climb,
+                      recordPath("full2.rec"), input},
+                     "/dev/null");
+    EXPECT_EQ(status.status, 1) << status.err;
+}
+
+TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
+    const std::string record = recordPath("arena.rec");
+    const std::string arena = CLIMB_ARENA_EXE;
+    const ProgramRun played =
+        runProgramOn(arena, {"-n", "60", "-l", "hard", "-t", "40", "--record", record}, "/dev/null");
+    ASSERT_EQ(played.status, 0) << played.err;
+    std::smatch wins;
+    ASSERT_TRUE(std::regex_search(played.out, wins, std::regex("landlord wins +([0-9]+)"))) << played.out;
+    const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(count(replay.out, "Landlord wins!"), std::stoi(wins[1]));
+    EXPECT_EQ(count(replay.out, "Farmers win!"), 60 - std::stoi(wins[1]));
+    EXPECT_NE(readFile(record).find("# climb-arena: seat 0 search (40 playouts), seats 1 and 2 greedy\n"),
+              std::string::npos);
+
+    // A program that fails loses its deals; each is kept with the reason.
+    const std::string lost = recordPath("forfeits.rec");
+    const std::string bot = "exec:python3 " + std::string(CLIMB_SOURCE_DIR) + "/tests/game/bots/hostile.py garbage";
+    const ProgramRun forfeits = runProgramOn(arena, {"-n", "3", "-j", "1", "-F", bot, "--record", lost}, "/dev/null");
+    const std::string text = readFile(lost);
+    EXPECT_EQ(count(text, "\nforfeit "), 3) << text << forfeits.err;
+    EXPECT_NE(text.find("made a refused play"), std::string::npos) << text;
+    EXPECT_EQ(count(text, "\nend landlord\n"), 3);
+    const ProgramRun again = runProgramOn(climb, {"--replay", lost}, "/dev/null");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(count(again.err, "forfeited: "), 3) << again.err;
+}
+
+TEST(RecordAndReplay, ABadRecordIsRefusedWithItsLineAndNothingOnStandardOutput) {
+    const std::string good = readFile(std::string(CLIMB_SOURCE_DIR) + "/tests/record/deal_3267.rec");
+    const auto changed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    std::string noise(100 << 20, '\0');
+    unsigned state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 16);
+    }
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {good.substr(0, good.find("played 0 J J J J 9 5")), "bad.rec:18: the record ends before deal 3267 does"},
+        {changed("played 1 pass\nrefused", "played 1 6 6 6\nrefused"),
+         "bad.rec:13: Bob's 6 6 6 does not beat Alice's four of 7 with two pairs"},
+        // A computer's group that is no combination stands, as the game lets
+        // it; only a bomb or the rocket beats it.
+        {changed("played 1 pass\nrefused", "played 1 2 2 A K 10 10 9 8\nrefused"),
+         "bad.rec:19: Alice's J J J J 9 5 does not beat Bob's 2 2 A K 10 10 9 8, which the rules read as no "
+         "combination: only a bomb or the rocket beats it"},
+        {changed("refused 2 Q Q Q Q", "played 2 JOKER 2 A"), "bad.rec:14: Ann Lee's JOKER 2 A is no combination"},
+        {changed("played 1 pass\nrefused", "hold 1 pass\nrefused"), "bad.rec:13: unknown line 'hold 1 pass'"},
+        {changed("seat 1 Bob", "seat 0 Bob"), "bad.rec:5: a second landlord (seat 0)"},
+        {changed("extra J 10 7", "extra J 10 JOKER"), "bad.rec:11: a second JOKER is dealt: the deck holds 1"},
+        {noise, "bad.rec:1: not a record: its first line must be 'climb-record 1'"},
+        {changed("deal 3267", "deal 3268"), "bad.rec:2: the hands recorded are not those of deal 3268"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratchPath("bad.rec");
+        writeFile(path, c.text);
+        const ProgramRun run = runProgramOn(climb, {"--replay", path}, "/dev/null");
+        EXPECT_EQ(run.status, 1) << c.error;
+        EXPECT_EQ(run.out, "") << c.error;
+        EXPECT_EQ(run.err, "climb: " + path.substr(0, path.size() - 7) + c.error + "\n");
+    }
+}
+
+}  // namespace
