@@ -256,7 +256,7 @@ private:
             bool ok = true;
             current.names[at] = unescapeText(parts.rest, ok);
             if (!ok) {
-                return fail(line, "a backslash that starts no escape (\\\\ or \\xHH)");
+                return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
             }
             seatsNamed[at] = true;
             return true;
@@ -378,7 +378,7 @@ private:
         bool ok = true;
         step.text = unescapeText(rest, ok);
         if (!ok) {
-            return fail(line, "a backslash that starts no escape (\\\\ or \\xHH)");
+            return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
         }
         std::vector<Card> cards;
         bool allFaces = true;

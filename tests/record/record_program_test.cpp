@@ -29,7 +29,7 @@ int count(const std::string& text, const std::string& what) {
 
 // A fresh path for a record.
 std::string recordPath(const std::string& name) {
-    const std::string path = scratchPath(name);
+    std::string path = scratchPath(name);
     std::remove(path.c_str());
     return path;
 }
@@ -131,15 +131,14 @@ TEST(RecordAndReplay, ARecordThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
     // fit, the rest do not. The dialogue goes through a pipe, which the
     // limit does not bind.
     const ProgramRun run = runProgramOn(
-        "/bin/sh",
-        {"-c", "(trap '' XFSZ; ulimit -f 1; exec \"$0\" --record \"$1\") < \"$2\" | cat", climb, record, input},
+        "/bin/sh", {"-c", R"((trap '' XFSZ; ulimit -f 1; exec "$0" --record "$1") < "$2" | cat)", climb, record, input},
         "/dev/null");
     EXPECT_EQ(run.out, plain.out);
     EXPECT_EQ(count(run.err, "climb: cannot write the record "), 1) << run.err;
     EXPECT_NE(run.err.find("File too large; the game goes on without it"), std::string::npos) << run.err;
     const ProgramRun status =
         runProgramOn("/bin/sh",
-                     {"-c", "(trap '' XFSZ; ulimit -f 1; exec \"$0\" --record \"$1\") < \"$2\" > /dev/null", climb,
+                     {"-c", R"((trap '' XFSZ; ulimit -f 1; exec "$0" --record "$1") < "$2" > /dev/null)", climb,
                       recordPath("full2.rec"), input},
                      "/dev/null");
     EXPECT_EQ(status.status, 1) << status.err;

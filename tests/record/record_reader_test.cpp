@@ -78,7 +78,7 @@ TEST(ReadRecord, NamesTheFirstLineItCannotAccept) {
         {withLine(13, "played 1 K"), "deals.rec:13: Bob's K does not beat Alice's four of 7 with two pairs"},
         {withLine(13, "played 2 pass"), "deals.rec:13: it is Bob's turn, not Ann Lee's"},
         {withLine(12, "played 0 pass"), "deals.rec:12: Alice passes, but leads and must play"},
-        {withLine(14, "refused 2 a\\q"), "deals.rec:14: a backslash that starts no escape (\\\\ or \\xHH)"},
+        {withLine(14, R"(refused 2 a\q)"), R"(deals.rec:14: a backslash that starts no escape (\\ or \xHH))"},
         {withLine(14, "refused 2"), "deals.rec:14: Ann Lee's refused line '' is a play the rules accept"},
         {withLine(5, "seat 0 Bob"), "deals.rec:5: a second landlord (seat 0)"},
         {withLine(9, "hand 1 JOKER 2 A K 10 10 9 8 6 6 6 5 5 4 4 3 3"),
