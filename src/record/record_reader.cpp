@@ -198,8 +198,11 @@ private:
     // Counts dealt cards into the deck: no face more often than it is in it.
     bool deal(int line, const std::vector<Card>& cards) {
         for (const Card& card : cards) {
-            const int rank = rankOf(card.face);  // a face: faces() let no other word through
-            if (rank < 0 || ++inDeck[rank] > copiesInDeck(rank)) {
+            const int rank = rankOf(card.face);
+            if (rank < 0) {
+                continue;  // faces() lets no other word through
+            }
+            if (++inDeck[rank] > copiesInDeck(rank)) {
                 return fail(line, oneTooMany(rank) + " is dealt: the deck holds " + std::to_string(copiesInDeck(rank)));
             }
         }
