@@ -402,11 +402,13 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
             return exitUnfinished;
         }
     }
-    const std::unique_ptr<KeyWait> keys = KeyWait::open();
-    if (keys) {
+    // Control-C puts back the terminal's settings as they were before the
+    // replay took its keys one at a time.
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
         endOnInterrupt(false);
         setInterruptNote("\nclimb: the replay was interrupted\n");
     }
+    const std::unique_ptr<KeyWait> keys = KeyWait::open();
     std::optional<PlayByPlay> steps;
     if (keys) {
         steps.emplace(*keys);
