@@ -97,16 +97,17 @@ void onInterrupt(int signal) {
     _exit(signal == SIGINT ? exitInterrupted : 128 + signal);
 }
 
-// Control-C ends the run with the note; on the screen a hang-up and SIGTERM
-// do too, so that the terminal is always given back.
-void endOnInterrupt(bool onScreen) {
+// Control-C ends the run with the note; on the screen, and while a record is
+// kept, a hang-up and SIGTERM do too, so that the terminal is always given
+// back and the record's open deal is closed as unfinished.
+void endOnInterrupt(bool everyEnding) {
     interruptNote.terminalSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &interruptNote.terminal) == 0;
     setInterruptNote("\nclimb: interrupted before any deal was over\n");
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
-    if (onScreen) {
+    if (everyEnding) {
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGHUP, &action, nullptr);
     }
@@ -569,7 +570,7 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     }
     // Control-C ends a match with its score, and closes a deal's record as unfinished.
     if (match || record) {
-        endOnInterrupt(false);
+        endOnInterrupt(record != nullptr);
     }
     DealRunner runner(options, out, screen, input, interactive, editor.get(), nullptr, record.get());
     Score score;

@@ -7,7 +7,10 @@
 // A record file that deals are appended to, one line at a time, each line
 // written through at once so that a run stopped at any moment leaves every
 // line it wrote. A new or empty file gets the format's first line; a file
-// that holds something else is not touched.
+// that holds something else is not touched. A record whose last deal was
+// cut off (the run was killed) is mended before anything is appended: a
+// last line without its newline is dropped, and a deal that has no end gets
+// "end unfinished", or is dropped when even its opening lines are not whole.
 class RecordFile {
 public:
     // The file, or nothing with the reason in `why`.
@@ -30,6 +33,9 @@ public:
 
 private:
     RecordFile(std::string path, int fd) : name(std::move(path)), fd(fd) {}
+    // Mends the end of a record of `size` bytes as above; false when that
+    // failed, with errno in `failure`.
+    bool closeLastDeal(long size);
     std::string name;
     int fd;
     int failure = 0;

@@ -101,26 +101,69 @@ TEST(RecordAndReplay, TheReviewOfARecordedDealIsTheLiveReview) {
     EXPECT_EQ(alice.err, seat0.err);
 }
 
-TEST(RecordAndReplay, ADealStoppedByControlCIsClosedAsUnfinished) {
-    const std::string record = recordPath("stopped.rec");
-    // Input that never comes: the program waits at its first turn.
-    const std::string fifo = scratchPath("stopped.fifo");
-    std::remove(fifo.c_str());
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&fifo] {
-        std::ofstream in(fifo);
-        in << "Ann\n" << std::flush;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    });
-    const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [](pid_t child) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        kill(child, SIGINT);
-    });
-    writer.join();
-    EXPECT_EQ(run.status, 130);
-    const std::string text = readFile(record);
-    EXPECT_NE(text.find("played 1 pass\nend unfinished\n"), std::string::npos) << text;
-    EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").status, 0);
+TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
+    struct Case {
+        int signal;
+        int status;
+    };
+    for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+        const std::string record = recordPath("stopped.rec");
+        // Input that never comes: the program waits at its first turn.
+        const std::string fifo = scratchPath("stopped.fifo");
+        std::remove(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&fifo] {
+            std::ofstream in(fifo);
+            in << "Ann\n" << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
+        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&c](pid_t child) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            kill(child, c.signal);
+        });
+        writer.join();
+        EXPECT_EQ(run.status, c.status) << c.signal;
+        const std::string text = readFile(record);
+        EXPECT_NE(text.find("played 1 pass\nend unfinished\n"), std::string::npos) << text;
+        EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").status, 0);
+    }
+}
+
+// A run killed outright leaves its last deal without an end, perhaps in
+// the middle of a line: the next run mends it before it appends.
+TEST(RecordAndReplay, ARecordCutOffIsMendedBeforeTheNextDeal) {
+    const std::string input = transcripts + "/full_deal.in";
+    const std::string whole = recordPath("whole.rec");
+    const ProgramRun first = runProgramOn(climb, {"--record", whole}, input);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string text = readFile(whole);
+    const std::size_t lastPlay = text.rfind("\nplayed ");
+    const std::size_t firstPlay = text.find("\nplayed ");
+    const std::size_t seats = text.find("\nhand ");
+    struct Case {
+        std::string cut;     // what the killed run left
+        std::string mended;  // what the next run must find before its deal
+        bool firstDealKept;
+    };
+    const std::vector<Case> cases{
+        {text.substr(0, lastPlay + 6), text.substr(0, lastPlay + 1) + "end unfinished\n", true},
+        {text.substr(0, firstPlay + 1), text.substr(0, firstPlay + 1) + "end unfinished\n", true},
+        {text.substr(0, seats + 1), "climb-record 1\n", false},
+        {text + "score Ann 1 Ali", text, true},
+    };
+    for (const Case& c : cases) {
+        const std::string record = recordPath("cut.rec");
+        writeFile(record, c.cut);
+        const ProgramRun second = runProgramOn(climb, {"--record", record, "--seed", "1"}, input);
+        ASSERT_NE(second.out, "");
+        const std::string after = readFile(record);
+        EXPECT_EQ(after.substr(0, c.mended.size()), c.mended) << after;
+        EXPECT_EQ(after.find("deal 1\n", c.mended.size()) != std::string::npos, true) << after;
+        const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+        EXPECT_EQ(replay.status, 0) << replay.err << after;
+        EXPECT_EQ(replay.out.size() > second.out.size(), c.firstDealKept);
+        EXPECT_EQ(runProgramOn(climb, {"--replay", record, "--deal", "1"}, "/dev/null").out, second.out);
+    }
 }
 
 TEST(RecordAndReplay, ARecordThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
