@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A bot for climb-arena's protocol: leads its lowest card, answers a single
-with its lowest card that beats it, and passes on anything else.
+with its lowest card that beats it, and passes on anything else; asked for a
+bid (climb-arena --bidding), it bids 1 when it holds both jokers and no one
+has bid yet, and passes otherwise.
 
 Run it as a strategy of the arena:
     climb-arena --farmers 'exec:python3 bots/lowest_single.py'
@@ -53,6 +55,9 @@ def main():
             continue
         if words[0] == "go":
             print(" ".join(seat.lowest_answer()), flush=True)
+        elif words[0] == "bid":
+            rocket = "joker" in seat.hand and "JOKER" in seat.hand
+            print("1" if rocket and all(bid == "pass" for bid in words[1:]) else "pass", flush=True)
         else:
             seat.read(words)
 

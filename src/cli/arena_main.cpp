@@ -71,6 +71,12 @@ std::string usageText() {
            "  -L, --ladder         play every strategy of the table, and the\n"
            "                       programs of --landlord and --farmers, against\n"
            "                       every other in both roles, and rate them\n"
+           "  -b, --bidding        bid for the landlord's seat, bombs doubling the\n"
+           "                       stake: --landlord names one player's strategy and\n"
+           "                       --farmers the other two's, each player bidding\n"
+           "                       first in turn; the report is in points a deal\n"
+           "  -M, --match          the same match without bidding: the landlord\n"
+           "                       drawn, every deal worth 1\n"
            "  -t, --think=N        playouts per searching decision (1 to " +
            std::to_string(mostThink) +
            ";\n"
@@ -126,6 +132,49 @@ void printShare(std::ostream& out, const char* side, int wins, int deals) {
     std::snprintf(line, sizeof line, "%-14s %6d  %5.1f %%   (95 %% interval %.1f to %.1f %%)\n", side, wins,
                   percentOf(wins, deals), std::max(0.0, 100 * (centre - half)), std::min(100.0, 100 * (centre + half)));
     out << line;
+}
+
+// The lines of a side with bidding: its points a deal with their interval,
+// its deals as the landlord, its bids, and how it fared at each winning bid.
+void printSide(std::ostream& out, const std::string& name, const SideTally& side, bool bidding) {
+    const double n = side.deals;
+    const double mean = n == 0 ? 0 : side.points / n;
+    const double spread = n < 2 ? 0 : std::sqrt(std::max(0.0, (side.squares - n * mean * mean) / (n - 1)));
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: %+.3f points a deal a player (95 %% interval %+.3f to %+.3f)\n", name.c_str(),
+                  mean, mean - 1.96 * spread / std::sqrt(std::max(1.0, n)),
+                  mean + 1.96 * spread / std::sqrt(std::max(1.0, n)));
+    out << line;
+    std::snprintf(line, sizeof line, "  the landlord in %d deals (%.1f %%), won %d (%.1f %%)\n", side.landlordDeals,
+                  percentOf(side.landlordDeals, side.deals), side.landlordWins,
+                  percentOf(side.landlordWins, side.landlordDeals));
+    out << line;
+    if (!bidding) {
+        return;
+    }
+    long long bids = 0;
+    for (const long long made : side.bids) {
+        bids += made;
+    }
+    out << "  bids made: " << bids;
+    for (int b = passBid; b <= highestBid; ++b) {
+        const long long made = side.bids[static_cast<std::size_t>(b)];
+        std::snprintf(line, sizeof line, ", %s %.1f %%", std::string(bidWord(b)).c_str(),
+                      bids == 0 ? 0.0 : 100.0 * static_cast<double>(made) / static_cast<double>(bids));
+        out << line;
+    }
+    out << "\n";
+    for (int b = lowestBid; b <= highestBid; ++b) {
+        const auto at = static_cast<std::size_t>(b);
+        std::snprintf(line, sizeof line, "  the seat at %d: %d deals, won %d (%.1f %%)\n", b, side.landlordAt[at],
+                      side.wonAt[at], percentOf(side.wonAt[at], side.landlordAt[at]));
+        out << line;
+    }
+}
+
+void printBidding(std::ostream& out, const ArenaSettings& settings, const ArenaResult& result) {
+    printSide(out, settings.landlord.name() + " (alone)", result.sides[0], settings.bidding);
+    printSide(out, settings.farmers.name() + " (each of two)", result.sides[1], settings.bidding);
 }
 
 // The signal that asks the run to stop (SIGINT or SIGTERM), once one came.
@@ -235,6 +284,8 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"record", required_argument, nullptr, 'R'},
+        {"bidding", no_argument, nullptr, 'b'},
+        {"match", no_argument, nullptr, 'M'},
         {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
@@ -260,7 +311,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         return command;
     };
     int option = 0;
-    while ((option = getopt_long(argc, argv, "n:f:l:F:p:Lt:T:j:hV", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, "n:f:l:F:p:LbMt:T:j:hV", longOptions, nullptr)) != -1) {
         if (const std::optional<int> answered = answerInformationOption(option, programName, usageText(), out)) {
             command.exitStatus = answered;
             return command;
@@ -301,6 +352,13 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             case 'L':
                 command.ladder = true;
                 break;
+            case 'b':
+                settings.bidding = true;
+                settings.match = true;
+                break;
+            case 'M':
+                settings.match = true;
+                break;
             case 'R':
                 command.record = optarg;
                 break;
@@ -312,6 +370,10 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     }
     if (optind < argc) {
         return fail(std::string("extra operand '") + argv[optind] + "'");
+    }
+    if (settings.match && (command.panel || command.ladder)) {
+        return fail(std::string(settings.bidding ? "--bidding" : "--match") +
+                    " plays one match: it goes with neither --panel nor --ladder");
     }
     settings.botPatience = std::chrono::seconds(botSeconds);
     const std::uint64_t last = std::uint64_t{settings.firstDeal} + static_cast<std::uint64_t>(settings.deals) - 1;
@@ -363,8 +425,14 @@ std::optional<int> stoppedEarly(const ArenaResult& result, int deals, std::ostre
 // before any deal is played, so a lost output stops the run at once.
 int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOutput& screen) {
     const std::uint32_t last = settings.firstDeal + static_cast<std::uint32_t>(settings.deals - 1);
-    out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
-        << settings.landlord.name() << ", farmers " << settings.farmers.name() << thinking(settings) << std::endl;
+    if (settings.match) {
+        out << settings.deals << " deals (" << settings.firstDeal << " to " << last << ")"
+            << (settings.bidding ? " with bidding: " : ", the landlord drawn: ") << settings.landlord.name()
+            << " alone, " << settings.farmers.name() << " in two seats" << thinking(settings) << std::endl;
+    } else {
+        out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
+            << settings.landlord.name() << ", farmers " << settings.farmers.name() << thinking(settings) << std::endl;
+    }
     if (!out) {
         return outputFailed(screen);
     }
@@ -373,8 +441,12 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     const ArenaResult result = runShowingProgress(settings, status);
     status.end();
     const std::optional<int> early = stoppedEarly(result, settings.deals, out, status);
-    printShare(out, "landlord wins", result.landlordWins, result.deals);
-    printShare(out, "farmers win", result.deals - result.landlordWins, result.deals);
+    if (settings.match) {
+        printBidding(out, settings, result);
+    } else {
+        printShare(out, "landlord wins", result.landlordWins, result.deals);
+        printShare(out, "farmers win", result.deals - result.landlordWins, result.deals);
+    }
     if (settings.landlord.strategy == Strategy::External || settings.farmers.strategy == Strategy::External) {
         out << "deals lost by a failing program: " << result.forfeits << "\n";
     }

@@ -189,6 +189,9 @@ public:
         settings.strong = strong;
         Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);
+        if (options.bidding) {
+            g.bidForLandlord();
+        }
         hints.follow(g.state());
         if (table != nullptr) {
             const std::string before =
@@ -251,7 +254,10 @@ public:
         const bool won = landlordWon(players);
         // The deal counts as soon as its result is out, before anything
         // slow after it that Ctrl-C may cut short.
-        score.add(won, players);
+        score.add(won, players, options.bidding ? g.stake().value() : 1);
+        if (options.bidding && table == nullptr) {
+            std::cerr << "stake of the deal: " << g.stake().describe() << std::endl;
+        }
         // The score line without its "score ", as the record's score line follows it.
         closeRecord(won ? RecordEnd::Landlord : RecordEnd::Farmers,
                     options.deals > 1 ? score.line(name).substr(6) : std::string());

@@ -53,6 +53,8 @@ std::string usageText() {
            "                        decision (1 to " +
            std::to_string(mostThink) +
            "; default below)\n"
+           "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
+           "                        clean sweep double a deal's stake\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
            "      --record=FILE     append the record of every deal to FILE (created\n"
@@ -101,7 +103,7 @@ const char* replayClash(const Options& options, bool seedGiven, bool notesGiven)
         return nullptr;
     }
     if (seedGiven || options.randomDeal || options.deals > 1 || options.hints || notesGiven || options.screen ||
-        !options.record.empty() || options.opponents != Strategy::Greedy) {
+        options.bidding || !options.record.empty() || options.opponents != Strategy::Greedy) {
         return "--replay takes only --deal, --review and --think: the record says the rest";
     }
     return nullptr;
@@ -204,6 +206,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         {"replay", required_argument, nullptr, replayOption},
         {"deal", required_argument, nullptr, dealOption},
         {"screen", no_argument, nullptr, 'S'},
+        {"bidding", no_argument, nullptr, 'b'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -235,7 +238,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     optind = 0;  // a full restart of the scan, so the parser can be called again
     opterr = 1;
     int option = 0;
-    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:ShV", longOptions, nullptr)) !=
+    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:SbhV", longOptions, nullptr)) !=
            -1) {
         if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText(), out)) {
             parsed.exitStatus = answered;
@@ -315,6 +318,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                     parsed.exitStatus = usageError(err);
                     return parsed;
                 }
+                break;
+            case 'b':
+                parsed.options.bidding = true;
                 break;
             case 'S':
                 parsed.options.screen = true;

@@ -41,6 +41,8 @@ struct Options {
     Strategy opponents = Strategy::Greedy;
     // Playouts per decision of a searching strategy; 0 for its own default.
     int think = 0;
+    // The landlord's seat bid for, and each deal's stake doubled by its bombs.
+    bool bidding = false;
     // The game drawn on the whole terminal instead of written as lines.
     bool screen = false;
     // The file each deal's record is appended to; empty for none.

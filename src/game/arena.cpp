@@ -48,6 +48,18 @@ public:
         KavPlayer::observePlay(seat, std::move(group));
     }
 
+    // Bids through a player of its strategy made for the bid alone, which
+    // is kept when it left the deal, for its fault.
+    int bid(const BidsSoFar& bids) override {
+        bidder = makeFor(-1);
+        bidder.player->takeCards(getHand());
+        const int made = bidder.player->bid(bids);
+        if (bidder.player->hasLeft()) {
+            leaveDeal();
+        }
+        return made;
+    }
+
     std::vector<Card> play() override {
         std::vector<Card> cards = player->play();
         if (player->hasLeft()) {
@@ -65,16 +77,58 @@ public:
         }
     }
 
-    // The program from outside it plays through, or null.
-    ExternalPlayer* program() const { return external; }
+    // The program from outside it plays through (or bid through, when it
+    // left the deal bidding), or null.
+    ExternalPlayer* program() const { return player || bidder.external == nullptr ? external : bidder.external; }
 
 private:
     Maker makeFor;
+    Made bidder;
     std::unique_ptr<KavPlayer> player;
     ExternalPlayer* external = nullptr;
 };
 
+// Counts the bids of a deal by side, and scores it once it is over.
+class BidCounter final : public DealWatcher {
+public:
+    BidCounter(std::array<const KavPlayer*, playerCount> players, int lone) : players(players), lone(lone) {}
+
+    void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
+    void aboutToPlay(const KavPlayer& /*mover*/) override {}
+    void played(const KavPlayer& /*mover*/, const std::vector<Card>& /*cards*/) override {}
+    void bidMade(const KavPlayer& bidder, int bid) override {
+        ++tally.bids[static_cast<std::size_t>(sideOf(bidder))][static_cast<std::size_t>(bid)];
+    }
+
+    // The deal's points and who won at what bid; a forfeit during the
+    // bidding is lost by the player who failed, as a landlord at the lowest bid.
+    BiddingDeal outcome(const Game& game, bool landlordWon, int forfeiter, bool bidding) {
+        tally.lone = lone;
+        tally.stake = game.seated() && bidding ? game.stake().value() : 1;
+        for (std::size_t k = 0; k < players.size(); ++k) {
+            const bool landlord =
+                game.seated() ? players[k]->getSeat() == landlordSeat : static_cast<int>(k) == forfeiter;
+            if (landlord) {
+                tally.landlord = static_cast<int>(k);
+            }
+            const int won = landlord ? 2 * tally.stake : tally.stake;
+            tally.points[k] = landlord == landlordWon ? won : -won;
+        }
+        tally.winningBid = game.seated() && bidding ? game.stake().bid : lowestBid;
+        return tally;
+    }
+
+private:
+    int sideOf(const KavPlayer& player) const { return &player == players[static_cast<std::size_t>(lone)] ? 0 : 1; }
+
+    std::array<const KavPlayer*, playerCount> players;
+    int lone;
+    BiddingDeal tally;
+};
+
 }  // namespace
+
+int loneBidder(std::uint32_t deal) { return static_cast<int>(deal % playerCount); }
 
 DealGenerator::DealGenerator(std::uint32_t seed) { initstate_r(seed, state.data(), state.size(), &data); }
 
@@ -106,12 +160,19 @@ void DecisionLog::decided(double milliseconds, int playouts) {
 ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
                         const std::function<bool()>& cancelled) {
     std::ostringstream table;
-    // Each player takes the strategy of the role its seat gives it.
-    const auto makeFor = [&](const std::string& name) {
-        return [&, name](int seat) -> RolePlayer::Made {
-            const StrategySpec& spec = seat == landlordSeat ? settings.landlord : settings.farmers;
+    // Each player takes the strategy of the role its seat gives it; with
+    // bidding, the strategy of its side, whatever its seat.
+    const int lone = loneBidder(deal);
+    const auto makeFor = [&](const std::string& name, int index) {
+        return [&, name, index](int seat) -> RolePlayer::Made {
+            const bool first = settings.match ? index == lone : seat == landlordSeat;
+            const StrategySpec& spec = first ? settings.landlord : settings.farmers;
             if (spec.strategy == Strategy::External) {
-                std::unique_ptr<BotProcess>& bot = bots[static_cast<std::size_t>(seat)];
+                // With bidding, a program keeps its slot by side from deal to deal.
+                const int slot = !settings.match ? seat
+                                 : index == lone ? 0
+                                                 : (index - lone + playerCount) % playerCount;
+                std::unique_ptr<BotProcess>& bot = bots[static_cast<std::size_t>(slot)];
                 if (!bot) {
                     bot = std::make_unique<BotProcess>(spec.command, cancelled);
                 }
@@ -123,12 +184,19 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             return {makeComputerPlayer(entryOf(spec.strategy), name, table, making), nullptr};
         };
     };
-    RolePlayer alice("Alice", table, makeFor("Alice"));
-    RolePlayer bob("Bob", table, makeFor("Bob"));
-    RolePlayer cy("Cy", table, makeFor("Cy"));
+    RolePlayer alice("Alice", table, makeFor("Alice", 0));
+    RolePlayer bob("Bob", table, makeFor("Bob", 1));
+    RolePlayer cy("Cy", table, makeFor("Cy", 2));
     DealGenerator generator(deal);
     Game game(
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
+    BidCounter bidCounter({&alice, &bob, &cy}, lone);
+    if (settings.bidding) {
+        game.bidForLandlord();
+    }
+    if (settings.match) {
+        game.addWatcher(&bidCounter);
+    }
     std::string recorded;
     std::optional<DealRecorder> recorder;
     if (settings.record) {
@@ -154,12 +222,15 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             player->leaveWithInner();
         }
     }
-    for (const RolePlayer* player : players) {
+    int forfeiter = -1;
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const RolePlayer* player = players[index];
         const ExternalPlayer* external = player->program();
         const bool landlord = player->getSeat() == landlordSeat;
-        const StrategySpec& spec = landlord ? settings.landlord : settings.farmers;
+        const int side = settings.match ? (static_cast<int>(index) == lone ? 0 : 1) : (landlord ? 0 : 1);
+        const StrategySpec& spec = side == 0 ? settings.landlord : settings.farmers;
         if (external != nullptr) {
-            BotShowing& showing = outcome.bots[landlord ? 0 : 1];
+            BotShowing& showing = outcome.bots[static_cast<std::size_t>(side)];
             showing.played = true;
             showing.answered = showing.answered || external->answeredATurn();
             showing.lost = showing.lost || external->faultKind() == BotFault::Program;
@@ -168,15 +239,18 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             continue;
         }
         const BotFault fault = external != nullptr ? external->faultKind() : BotFault::Program;
-        const std::string why = "seat " + std::to_string(player->getSeat()) + " (" + spec.name() + ") " +
-                                (external != nullptr ? external->fault() : std::string("left the deal"));
+        const std::string who = game.seated() ? "seat " + std::to_string(player->getSeat()) : player->getName();
+        const std::string why =
+            who + " (" + spec.name() + ") " + (external != nullptr ? external->fault() : std::string("left the deal"));
         if (fault == BotFault::Interrupted) {
             outcome.interrupted = true;
         } else if (fault == BotFault::System) {
             outcome.failure = why;
         } else if (outcome.forfeit.empty()) {
             outcome.forfeit = why;
-            outcome.landlordWon = !landlord;
+            forfeiter = static_cast<int>(index);
+            // A program that fails while bidding loses as a landlord would.
+            outcome.landlordWon = game.seated() && !landlord;
             if (recorder) {
                 recorder->forfeited(player->getSeat(), external != nullptr ? external->fault() : "left the deal");
             }
@@ -184,6 +258,9 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     }
     if (outcome.forfeit.empty()) {
         outcome.landlordWon = landlordWon({&alice, &bob, &cy});
+    }
+    if (settings.match) {
+        outcome.bidding = bidCounter.outcome(game, outcome.landlordWon, forfeiter, settings.bidding);
     }
     if (recorder && !outcome.interrupted && outcome.failure.empty()) {
         recorder->ended(outcome.landlordWon ? RecordEnd::Landlord : RecordEnd::Farmers);
@@ -196,6 +273,51 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     }
     return outcome;
 }
+
+void SideTally::add(double dealPoints, const BiddingDeal& deal, const std::vector<int>& indices, int side) {
+    ++deals;
+    points += dealPoints;
+    squares += dealPoints * dealPoints;
+    for (int b = 0; b <= highestBid; ++b) {
+        bids[static_cast<std::size_t>(b)] += deal.bids[static_cast<std::size_t>(side)][static_cast<std::size_t>(b)];
+    }
+    if (std::find(indices.begin(), indices.end(), deal.landlord) == indices.end()) {
+        return;
+    }
+    const auto bid = static_cast<std::size_t>(deal.winningBid);
+    ++landlordDeals;
+    ++landlordAt[bid];
+    if (deal.points[static_cast<std::size_t>(deal.landlord)] > 0) {
+        ++landlordWins;
+        ++wonAt[bid];
+    }
+}
+
+void SideTally::merge(const SideTally& other) {
+    deals += other.deals;
+    points += other.points;
+    squares += other.squares;
+    landlordDeals += other.landlordDeals;
+    landlordWins += other.landlordWins;
+    for (std::size_t b = 0; b < bids.size(); ++b) {
+        bids[b] += other.bids[b];
+        landlordAt[b] += other.landlordAt[b];
+        wonAt[b] += other.wonAt[b];
+    }
+}
+
+namespace {
+
+// Counts a deal with bidding into the tallies of the two sides.
+void countBiddingDeal(const BiddingDeal& deal, std::array<SideTally, 2>& sides) {
+    const std::vector<int> alone{deal.lone};
+    const std::vector<int> pair{(deal.lone + 1) % playerCount, (deal.lone + 2) % playerCount};
+    const auto at = [&deal](int index) { return deal.points[static_cast<std::size_t>(index)]; };
+    sides[0].add(at(deal.lone), deal, alone, 0);
+    sides[1].add((at(pair[0]) + at(pair[1])) / 2.0, deal, pair, 1);
+}
+
+}  // namespace
 
 void DecisionTimes::add(double milliseconds) {
     const double steps = milliseconds <= smallest ? 0 : std::log(milliseconds / smallest) / std::log(growth);
@@ -320,6 +442,7 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
     const auto work = [&] {
         DecisionLog log;
         SeatBots bots;
+        std::array<SideTally, 2> sides{};
         for (int i = control.next++; i < settings.deals && !control.stopping(); i = control.next++) {
             const ArenaDeal deal =
                 playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log, bots, cancelled);
@@ -330,6 +453,9 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
                 break;
             }
             control.landlordWins += deal.landlordWon ? 1 : 0;
+            if (settings.match) {
+                countBiddingDeal(deal.bidding, sides);
+            }
             if (settings.record && !deal.record.empty()) {
                 const std::lock_guard<std::mutex> lock(told);
                 settings.record(deal.record);
@@ -350,6 +476,9 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
         const std::lock_guard<std::mutex> lock(joined);
         result.decisions.merge(log.times);
         result.playouts += log.playouts;
+        for (std::size_t side = 0; side < sides.size(); ++side) {
+            result.sides[side].merge(sides[side]);
+        }
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < std::max(1, settings.threads); ++t) {

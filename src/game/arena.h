@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "io/bot_process.h"
 #include "players/strategy.h"
 #include "players/strong_player.h"
@@ -27,6 +28,13 @@ struct ArenaSettings {
     // Once it holds a signal number, no further deal is begun and the deals
     // being played are dropped; null when nothing can stop the run.
     const std::atomic<int>* stopSignal = nullptr;
+    // A match: `landlord` names the strategy of one player and `farmers`
+    // that of the other two, whatever their roles, and the deals are scored
+    // in points (the landlord wins or loses twice the stake, each farmer the
+    // stake). With bidding the roles are bid for and bombs double the
+    // stake; without, the landlord is drawn and every stake is 1.
+    bool match = false;
+    bool bidding = false;
     // Takes the record of each deal played to its end (or forfeited), one
     // call at a time, in the order the deals end; null for no records.
     std::function<void(const std::string& record)> record;
@@ -56,6 +64,36 @@ private:
 // The playouts a decision of the strategy makes with these settings.
 int playoutsOf(Strategy strategy, const ArenaSettings& settings);
 
+// With bidding, the player of the strategy that plays alone, by deal: each
+// player index in turn, so that each bids first as often.
+int loneBidder(std::uint32_t deal);
+
+// How a deal with bidding went, by player index.
+struct BiddingDeal {
+    std::array<int, playerCount> points{};
+    int lone = 0;       // the player of the strategy that plays alone
+    int landlord = -1;  // the player who became the landlord
+    int winningBid = 0;
+    int stake = 0;
+    // Every bid made, passes first, by side: the lone strategy's, then the pair's.
+    std::array<std::array<int, highestBid + 1>, 2> bids{};
+};
+
+// How one strategy fared in deals with bidding.
+struct SideTally {
+    int deals = 0;
+    double points = 0;   // the sum over deals of its points a player
+    double squares = 0;  // and of their squares, for the interval
+    int landlordDeals = 0;
+    int landlordWins = 0;
+    std::array<long long, highestBid + 1> bids{};  // every bid made, passes first
+    std::array<int, highestBid + 1> landlordAt{};  // deals it was the landlord at each winning bid
+    std::array<int, highestBid + 1> wonAt{};       // and won
+
+    void add(double dealPoints, const BiddingDeal& deal, const std::vector<int>& indices, int side);
+    void merge(const SideTally& other);
+};
+
 struct ArenaResult {
     int deals = 0;  // the deals played to their end
     int landlordWins = 0;
@@ -66,6 +104,8 @@ struct ArenaResult {
     long long playouts = 0;   // deals played out by those decisions
     int stoppedBy = 0;        // the signal that stopped the run early, or 0
     std::string failure;      // why the arena itself could not go on, or empty
+    // With bidding: the lone strategy's and the pair's.
+    std::array<SideTally, 2> sides{};
 };
 
 // The C library's generator with a state of its own, so that deals can be
@@ -131,6 +171,7 @@ struct ArenaDeal {
     std::string failure;               // why the system could not play it, or empty
     std::array<BotShowing, 2> bots{};  // the landlord's, then the farmers'
     std::string record;                // its record, when the settings ask for one
+    BiddingDeal bidding;               // with bidding
 };
 
 // Plays one deal with the given strategies. The time and playouts of each

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -27,13 +28,91 @@ const KavPlayer* playerAtSeat(const std::array<const KavPlayer*, playerCount>& p
 Game::Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator, std::ostream& out)
     : players{first, second, third}, generator(std::move(generator)), out(out) {}
 
-void Game::run() {
+std::vector<Card> Game::dealRoundTheTable() {
     std::vector<Card> deck = makeDeck();
     shuffleDeck(deck, generator);
     for (int i = 0; i < cardsDealtRoundRobin; ++i) {
         players[i % playerCount]->takeCard(deck[i]);
     }
-    const int landlord = generator(playerCount);
+    return deck;
+}
+
+int Game::bidFrom(int first, bool lastDealing) {
+    BidsSoFar bids;
+    int highestBidder = -1;
+    for (int k = 0; k < playerCount && !bids.over(); ++k) {
+        KavPlayer* bidder = players[(first + k) % playerCount];
+        int bid = bidder->bid(bids);
+        if (bidder->hasLeft() || !out) {
+            return -1;
+        }
+        // A bid the rules do not allow counts as a pass.
+        if (!bids.allows(bid)) {
+            bid = passBid;
+        }
+        if (bid != passBid) {
+            highestBidder = (first + k) % playerCount;
+        }
+        bids.add(bid);
+        if (bid == passBid) {
+            out << bidder->getName() << " passes." << std::endl;
+        } else {
+            out << bidder->getName() << " bids " << bid << "." << std::endl;
+        }
+        for (DealWatcher* watcher : watchers) {
+            watcher->bidMade(*bidder, bid);
+        }
+    }
+    if (highestBidder >= 0) {
+        worth.bid = bids.highest();
+        return highestBidder;
+    }
+    if (lastDealing) {
+        worth.bid = lowestBid;
+        out << "Everyone passed again: " << players[first]->getName() << ", who bid first, is the landlord at "
+            << lowestBid << "." << std::endl;
+        return first;
+    }
+    out << "Everyone passed: the cards are dealt again." << std::endl;
+    return -1;
+}
+
+void Game::countIntoStake(const PackedPlay& move, int seat) {
+    if (move.type == PatternType::None || move.type == PatternType::Invalid) {
+        return;
+    }
+    ++playsMade[static_cast<std::size_t>(seat)];
+    if (move.type == PatternType::Bomb) {
+        ++worth.bombs;
+    } else if (move.type == PatternType::Rocket) {
+        worth.rocket = true;
+    }
+}
+
+void Game::run() {
+    std::vector<Card> deck = dealRoundTheTable();
+    int landlord = generator(playerCount);
+    if (bidding) {
+        for (int dealing = 1;; ++dealing) {
+            const int bidder = bidFrom(landlord, dealing == dealingsBeforeForcedBid);
+            if (bidder >= 0) {
+                landlord = bidder;
+                break;
+            }
+            if (!out || std::any_of(std::begin(players), std::end(players),
+                                    [](const KavPlayer* player) { return player->hasLeft(); })) {
+                return;
+            }
+            for (KavPlayer* player : players) {
+                player->giveBackCards();
+            }
+            for (DealWatcher* watcher : watchers) {
+                watcher->dealtAgain();
+            }
+            deck = dealRoundTheTable();
+            landlord = generator(playerCount);
+        }
+    }
     for (int i = cardsDealtRoundRobin; i < deckSize; ++i) {
         players[landlord]->takeCard(deck[i]);
     }
@@ -44,6 +123,7 @@ void Game::run() {
         hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(players[k]->getHand()));
     }
     deal = DealState(hands, landlordSeat);
+    seatsGiven = true;
     out << players[landlord]->getName() << " is the landlord." << std::endl;
     if (!out) {
         return;
@@ -84,6 +164,7 @@ void Game::run() {
         // the player's own.
         PackedPlay move = packedClassify(cards);
         move.cards = cards;
+        countIntoStake(move, seat);
         deal.apply(move);
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
@@ -97,6 +178,9 @@ void Game::run() {
         }
 
         if (deal.winner() >= 0) {
+            const int landlordPlays = playsMade[landlordSeat];
+            const int farmerPlays = playsMade[1] + playsMade[2];
+            worth.sweep = deal.winner() == landlordSeat ? farmerPlays == 0 : landlordPlays == 1;
             out << (deal.winner() == landlordSeat ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }

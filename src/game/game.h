@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "game/stake.h"
 #include "players/deal_watcher.h"
 #include "players/kav_player.h"
 #include "search/deal_state.h"
@@ -33,9 +34,20 @@ public:
     Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator = randomIndex,
          std::ostream& out = std::cout);
 
-    // Deals, draws the landlord and runs the turns until the player who just
-    // acted has no cards, has left the deal, or the output stream has failed.
+    // Deals, draws the landlord (or the seat that bids first) and runs the
+    // turns until the player who just acted has no cards, has left the deal,
+    // or the output stream has failed.
     void run();
+
+    // The landlord's seat goes to the highest bidder: the draw names the
+    // player who bids first, the others follow in turn; when all pass the
+    // cards are dealt again from the next random numbers.
+    void bidForLandlord() { bidding = true; }
+    // What the deal is worth: the winning bid (1 without bidding), the bombs
+    // and the rocket played, and a clean sweep once the deal is won.
+    const Stake& stake() const { return worth; }
+    // Whether the seats are given: the landlord is known and the play began.
+    bool seated() const { return seatsGiven; }
 
     // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.
     void printPlay(std::vector<Card> group);
@@ -49,7 +61,20 @@ public:
     void addWatcher(DealWatcher* watcher) { watchers.push_back(watcher); }
 
 private:
+    // Deals the 51 cards round the table, and returns the shuffled deck.
+    std::vector<Card> dealRoundTheTable();
+    // The bidding from the player the draw names; the landlord's index, or
+    // -1 when everyone passed and the cards must be dealt again (or the
+    // output failed, which `out` tells).
+    int bidFrom(int first, bool lastDealing);
+    // Counts a play into the stake.
+    void countIntoStake(const PackedPlay& move, int seat);
+
     DealState deal;
+    bool bidding = false;
+    bool seatsGiven = false;
+    Stake worth;
+    std::array<int, seatCount> playsMade{};
     std::string failure;
     std::vector<DealWatcher*> watchers;
     KavPlayer* players[playerCount];

@@ -16,8 +16,16 @@ namespace {
 // A seat that makes the plays its record holds, then leaves the deal.
 class RecordedPlayer : public KavPlayer {
 public:
-    RecordedPlayer(std::string name, std::ostream& out, std::vector<std::vector<Card>> plays)
-        : KavPlayer(std::move(name), out), plays(std::move(plays)) {}
+    RecordedPlayer(std::string name, std::ostream& out, std::vector<std::vector<Card>> plays, std::vector<int> bids)
+        : KavPlayer(std::move(name), out), plays(std::move(plays)), bids(std::move(bids)) {}
+
+    int bid(const BidsSoFar& /*bids*/) override {
+        if (nextBid >= bids.size()) {
+            leaveDeal();
+            return passBid;
+        }
+        return bids[nextBid++];
+    }
 
     std::vector<Card> play() override {
         if (next >= plays.size()) {
@@ -32,6 +40,8 @@ public:
 private:
     std::vector<std::vector<Card>> plays;
     std::size_t next = 0;
+    std::vector<int> bids;
+    std::size_t nextBid = 0;
 };
 
 // The player index of the landlord in the deal the number names, and
@@ -42,16 +52,74 @@ struct DealtAgain {
     bool same = false;
 };
 
+// Deals the 51 cards as the game does and draws a player's index.
+std::array<std::vector<Card>, playerCount> dealRoundTheTable(std::vector<Card>& deck, int& drawn) {
+    deck = makeDeck();
+    shuffleDeck(deck, randomIndex);
+    drawn = randomIndex(playerCount);
+    std::array<std::vector<Card>, playerCount> hands;
+    for (int i = 0; i < cardsDealtRoundRobin; ++i) {
+        hands[static_cast<std::size_t>(i % playerCount)].push_back(deck[static_cast<std::size_t>(i)]);
+    }
+    return hands;
+}
+
+// With bidding, the landlord's index: the dealings are dealt again until
+// the last, whose first bidder the draw names; the seat 0 bidder's index
+// follows from it, and every bid of every dealing must be made in turn from
+// its dealing's first bidder. -1 when they are not.
+int landlordByBids(const DealRecord& record, std::vector<Card>& deck,
+                   std::array<std::vector<Card>, playerCount>& hands) {
+    std::vector<int> firsts;
+    std::vector<std::vector<int>> seats(1);
+    for (const RecordStep& step : record.bids) {
+        if (step.kind == StepKind::Redeal) {
+            seats.emplace_back();
+        } else if (step.kind == StepKind::Bid) {
+            seats.back().push_back(step.seat);
+        }
+    }
+    for (std::size_t dealing = 0; dealing < seats.size(); ++dealing) {
+        int drawn = 0;
+        hands = dealRoundTheTable(deck, drawn);
+        firsts.push_back(drawn);
+    }
+    // The last dealing's seat 0: its place among the bidders, from the first.
+    const std::vector<int>& last = seats.back();
+    int landlord = -1;
+    for (std::size_t k = 0; k < last.size(); ++k) {
+        if (last[k] == landlordSeat) {
+            landlord = (firsts.back() + static_cast<int>(k)) % playerCount;
+        }
+    }
+    for (std::size_t dealing = 0; dealing < seats.size() && landlord >= 0; ++dealing) {
+        for (std::size_t k = 0; k < seats[dealing].size(); ++k) {
+            const int index = (firsts[dealing] + static_cast<int>(k)) % playerCount;
+            if ((seats[dealing][k] + landlord) % playerCount != index) {
+                return -1;
+            }
+        }
+    }
+    return landlord;
+}
+
 DealtAgain dealAgain(const DealRecord& record) {
     std::srand(record.deal);
-    std::vector<Card> deck = makeDeck();
-    shuffleDeck(deck, randomIndex);
+    std::vector<Card> deck;
+    std::array<std::vector<Card>, playerCount> byIndex;
     DealtAgain dealt;
-    dealt.landlord = randomIndex(playerCount);
+    if (record.bids.empty()) {
+        byIndex = dealRoundTheTable(deck, dealt.landlord);
+    } else {
+        dealt.landlord = landlordByBids(record, deck, byIndex);
+        if (dealt.landlord < 0) {
+            return dealt;
+        }
+    }
     std::array<std::vector<Card>, seatCount> hands;
-    for (int i = 0; i < cardsDealtRoundRobin; ++i) {
-        const int seat = (i % playerCount + playerCount - dealt.landlord) % playerCount;
-        hands[static_cast<std::size_t>(seat)].push_back(deck[static_cast<std::size_t>(i)]);
+    for (int index = 0; index < playerCount; ++index) {
+        const int seat = (index + playerCount - dealt.landlord) % playerCount;
+        hands[static_cast<std::size_t>(seat)] = byIndex[static_cast<std::size_t>(index)];
     }
     const std::vector<Card> extra(deck.begin() + cardsDealtRoundRobin, deck.end());
     dealt.same = countsOf(extra) == countsOf(record.extra);
@@ -74,7 +142,21 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         return outcome;
     }
     std::array<std::vector<std::vector<Card>>, seatCount> plays;
+    std::array<std::vector<int>, seatCount> bids;
     std::string typed;
+    for (const RecordStep& step : record.bids) {
+        if (step.kind == StepKind::Redeal) {
+            continue;
+        }
+        if (step.seat == record.person) {
+            typed += (step.kind == StepKind::RefusedBid ? step.text
+                      : step.bid == passBid             ? std::string()
+                                                        : std::string(bidWord(step.bid))) +
+                     "\n";
+        } else if (step.kind == StepKind::Bid) {
+            bids[static_cast<std::size_t>(step.seat)].push_back(step.bid);
+        }
+    }
     for (const RecordStep& step : record.steps) {
         if (step.seat == record.person) {
             typed += (step.kind == StepKind::Refused ? step.text : joinFaces(step.cards)) + "\n";
@@ -92,7 +174,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         if (seat == record.person) {
             players[static_cast<std::size_t>(index)] = std::make_unique<KavHumanPlayer>(name, lines, out);
         } else {
-            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, plays[at]);
+            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, plays[at], bids[at]);
         }
         seen[static_cast<std::size_t>(index)] = players[static_cast<std::size_t>(index)].get();
     }
@@ -101,6 +183,9 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     }
     std::srand(record.deal);
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
+    if (!record.bids.empty()) {
+        game.bidForLandlord();
+    }
     if (settings.watcher != nullptr) {
         game.addWatcher(settings.watcher);
     }

@@ -1,10 +1,10 @@
 #include "game/score.h"
 
-void Score::add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players) {
+void Score::add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players, int stake) {
     for (std::size_t k = 0; k < points.size(); ++k) {
         const bool landlord = players[k]->getSeat() == landlordSeat;
-        const int stake = landlord ? 2 : 1;
-        points[k] += landlord == landlordWon ? stake : -stake;
+        const int won = landlord ? 2 * stake : stake;
+        points[k] += landlord == landlordWon ? won : -won;
     }
     ++deals;
 }

@@ -5,14 +5,15 @@
 
 #include "game/game.h"
 
-// The running score of a match: the landlord wins or loses 2 points, each
-// farmer 1; by player index (Alice, Bob, the person).
+// The running score of a match: the landlord wins or loses twice the
+// deal's stake, each farmer the stake (1 without bidding); by player index
+// (Alice, Bob, the person).
 struct Score {
     std::array<int, playerCount> points{};
     int deals = 0;
 
     // Counts a deal played to its end.
-    void add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players);
+    void add(bool landlordWon, const std::array<const KavPlayer*, playerCount>& players, int stake = 1);
 
     // "score after 2 deals: Alice +2, Bob -1, you -1", the person by `name`
     // (or "you" when it is empty).

@@ -9,6 +9,10 @@
 // stream; it changes nothing in the deal.
 class DealWatcher {
 public:
+    // When the landlord's seat is bid for: a player bid (passBid for a pass),
+    // and, when everyone passed, the cards are about to be dealt again.
+    virtual void bidMade(const KavPlayer& /*bidder*/, int /*bid*/) {}
+    virtual void dealtAgain() {}
     // The landlord is drawn and has taken the cards left over.
     virtual void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) = 0;
     // The player is about to choose a play.

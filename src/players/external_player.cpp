@@ -161,11 +161,10 @@ void ExternalPlayer::observePlay(int seat, std::vector<Card> group) {
     KavPlayer::observePlay(seat, std::move(group));
 }
 
-std::vector<Card> ExternalPlayer::play() {
-    if (hasLeft() || leftForUnaskedLine() || !tell("go")) {
-        return {};
+bool ExternalPlayer::ask(const std::string& request, std::string& line) {
+    if (hasLeft() || leftForUnaskedLine() || !tell(request)) {
+        return false;
     }
-    std::string line;
     BotProcess::Exchange reply = bot.receive(line, allowance());
     if (reply == BotProcess::Exchange::Ended && mayStartAnew()) {
         reply = startAnew();
@@ -180,11 +179,19 @@ std::vector<Card> ExternalPlayer::play() {
         if (!hasLeft()) {
             fail(reply, Step::Answering);
         }
-        return {};
+        return false;
     }
     answered = true;
     if (bot.wroteUnasked()) {
         leave(BotFault::Program, "answered with more than one line", line);
+        return false;
+    }
+    return true;
+}
+
+std::vector<Card> ExternalPlayer::play() {
+    std::string line;
+    if (!ask("go", line)) {
         return {};
     }
     std::vector<Card> cards = cardsOfReply(line);
@@ -194,6 +201,28 @@ std::vector<Card> ExternalPlayer::play() {
     }
     removeCards(cards);
     return cards;
+}
+
+int ExternalPlayer::bid(const BidsSoFar& bids) {
+    carriedOver = bot.running();
+    if ((carriedOver && leftForUnaskedLine()) || !started()) {
+        return passBid;
+    }
+    std::string request = "bid";
+    for (int k = 0; k < bids.count; ++k) {
+        request += " " + std::string(bidWord(bids.bids[static_cast<std::size_t>(k)]));
+    }
+    std::string line;
+    if (!tell("deal " + std::to_string(deal)) || !tell("hand " + joinFaces(getHand())) || !ask(request, line)) {
+        return passBid;
+    }
+    const std::vector<Card> words = cardsOfReply(line);
+    const int bid = words.size() == 1 ? bidOfWord(words[0].face) : -1;
+    if (bid < 0 || !bids.allows(bid)) {
+        leave(BotFault::Program, "made a refused bid", line.empty() ? std::string_view("nothing") : line);
+        return passBid;
+    }
+    return bid;
 }
 
 void ExternalPlayer::judgeLastWords() {

@@ -36,6 +36,9 @@ enum class BotFault {
 //   hand F F ...    its cards, strongest first
 //   played S F F    seat S played (every play, its own too), or
 //   played S pass
+//   bid B B ...     with bidding, after `deal` and a `hand` of 17 cards and
+//                   before the seats: the bids so far (1, 2, 3 or pass); it
+//                   answers 1, 2, 3 or pass, a bid above those made
 //   go              its turn: it answers with one line of faces, empty to pass
 //   end landlord    the deal is over (or: end farmers)
 // Every line is bounded in time: a program must take each line the player
@@ -52,6 +55,9 @@ public:
     void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
+    // With bidding, before the seats: `deal N`, `hand` with the 17 cards,
+    // then `bid` with the bids so far, answered by 1, 2, 3 or pass.
+    int bid(const BidsSoFar& bids) override;
 
     // Judges what the program wrote since its last answer, once the deal's
     // plays are over: a line no one asked for loses this deal, so that it
@@ -70,6 +76,9 @@ public:
 
 private:
     bool tell(const std::string& line);
+    // Sends the request and reads the one line that answers it; false,
+    // having left the deal, when the program failed.
+    bool ask(const std::string& request, std::string& line);
     // Starts the program when it is not running; false, having left the
     // deal, when the system refuses.
     bool started();

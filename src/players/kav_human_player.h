@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/line_source.h"
@@ -13,6 +14,10 @@ class TurnAdvisor {
 public:
     virtual void turnBegins(const KavPlayer& human) = 0;
     virtual void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) = 0;
+    // When the landlord's seat is bid for: the person is asked for a bid,
+    // and a line was refused for the reason given.
+    virtual void bidAsked(const KavPlayer& /*human*/, const BidsSoFar& /*bids*/) {}
+    virtual void bidRefused(const KavPlayer& /*human*/, const TypedWords& /*typed*/, std::string_view /*reason*/) {}
 
 protected:
     ~TurnAdvisor() = default;
@@ -28,6 +33,9 @@ public:
     // be read, or the output can no longer be written, the player leaves the
     // deal and returns no cards.
     std::vector<Card> play() override;
+    // Reads lines until one is a bid the rules allow (1, 2 or 3) or empty, a
+    // pass; leaves the deal, passing, when no further line can be read.
+    int bid(const BidsSoFar& bids) override;
 
     // Each advisor added is told of every turn and refusal, in the order added.
     void addAdvisor(TurnAdvisor* helper) { advisors.push_back(helper); }

@@ -7,6 +7,7 @@
 
 #include "analysis/rank_table.h"
 #include "cards/card.h"
+#include "players/bidding.h"
 
 // What the rules check says of a proposed play.
 enum class PlayVerdict {
@@ -47,6 +48,12 @@ public:
     // Chooses this turn's play, takes its cards out of the hand and returns
     // them; an empty group is a pass.
     virtual std::vector<Card> play();
+    // Bids for the landlord's seat on the 17 cards dealt: 1 to 3, above the
+    // bids so far, or passBid. The computer bids by the plain rule of hand
+    // strength.
+    virtual int bid(const BidsSoFar& bids) { return greedyBid(hand, bids); }
+    // Gives the cards back when everyone passed and the cards are dealt again.
+    void giveBackCards() { hand.clear(); }
 
     std::string getName() const { return name; }
     bool hasNoCards() const { return hand.empty(); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "search/bid_chance.h"
 #include "search/packed_play.h"
 
 namespace {
@@ -93,4 +94,22 @@ std::vector<Card> StrongPlayer::play() {
     std::vector<Card> cards = cardsOfCounts(choice);
     removeSorted(cards);  // cardsOfCounts gives them strongest first
     return cards;
+}
+
+int StrongPlayer::bid(const BidsSoFar& bids) {
+    if (!asLandlord) {
+        return KavPlayer::bid(bids);
+    }
+    // Each bid of a deal from its own seed: the deal, and how many bid before.
+    constexpr std::uint64_t bidSalt = 0xb1d5b1d5b1d5ULL;
+    const std::uint64_t seed = (settings.dealNumber * seatCount + static_cast<std::uint64_t>(bids.count)) ^ bidSalt;
+    const double chance = landlordChance(packed::packedOf(countsOf(getHand())), settings.bidPlayouts, seed,
+                                         settings.model.styles != PlayoutStyles::Greedy);
+    int wanted = passBid;
+    for (int bid = lowestBid; bid <= highestBid; ++bid) {
+        if (chance >= settings.bidChances[static_cast<std::size_t>(bid - lowestBid)]) {
+            wanted = bid;
+        }
+    }
+    return bidWithin(wanted, bids);
 }

@@ -41,6 +41,9 @@ public:
     void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
+    // Bids by the chance of winning as the landlord, from playouts of the
+    // cards it cannot see: the highest bid whose chance it reaches.
+    int bid(const BidsSoFar& bids) override;
 
     const SearchStats& lastSearch() const { return stats; }
     bool thinks() const { return getSeat() == landlordSeat ? asLandlord : asFarmer; }

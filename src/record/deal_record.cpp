@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "io/printable.h"
+#include "players/bidding.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ std::vector<std::string> openingLines(const DealRecord& record) {
                         joinSortedFaces(record.dealt[static_cast<std::size_t>(seat)]));
     }
     lines.push_back("extra " + joinSortedFaces(record.extra));
+    for (const RecordStep& step : record.bids) {
+        lines.push_back(stepLine(step));
+    }
     return lines;
 }
 
@@ -41,6 +45,12 @@ std::string stepLine(const RecordStep& step) {
             return "refused " + seat + " " + escapeText(step.text);
         case StepKind::Forfeit:
             return "forfeit " + seat + " " + escapeText(step.text);
+        case StepKind::Bid:
+            return "bid " + seat + " " + std::string(bidWord(step.bid));
+        case StepKind::RefusedBid:
+            return "refused-bid " + seat + " " + escapeText(step.text);
+        case StepKind::Redeal:
+            return "redeal";
         default:
             return "played " + seat + " " + facesOrPass(step.cards);
     }

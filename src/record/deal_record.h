@@ -16,6 +16,10 @@ enum class StepKind {
     Played,   // a play or a pass (no cards)
     Refused,  // the person typed a line the rules refused
     Forfeit,  // a program from outside lost the deal for its side
+    // With bidding, before the first play:
+    Bid,         // a seat bid, or passed (`bid` passBid)
+    RefusedBid,  // the person typed a line that is no bid the rules allow
+    Redeal,      // everyone passed: the cards were dealt again
 };
 
 struct RecordStep {
@@ -23,6 +27,7 @@ struct RecordStep {
     int seat = 0;
     std::vector<Card> cards;  // a play's cards, strongest first
     std::string text;         // a refused line's words, or why the deal was forfeited
+    int bid = 0;              // a bid's
 };
 
 // How a recorded deal ended.
@@ -38,6 +43,9 @@ struct DealRecord {
     int person = -1;                                 // the person's seat, or -1 when computers played every seat
     std::array<std::vector<Card>, seatCount> dealt;  // the 17 cards each was dealt, strongest first
     std::vector<Card> extra;                         // the landlord's three
+    // With bidding: every bid, refused bid line and redeal, by the seats of
+    // the deal as played; empty when the landlord was drawn.
+    std::vector<RecordStep> bids;
     std::vector<RecordStep> steps;
     RecordEnd end = RecordEnd::Unfinished;
     std::string score;                  // in a match, the score after the deal

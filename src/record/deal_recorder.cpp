@@ -35,6 +35,12 @@ void DealRecorder::landlordChosen(const KavPlayer& landlord, const std::vector<C
         }
     }
     record.extra = leftover;
+    for (auto& [bidder, step] : bids) {
+        if (bidder != nullptr) {
+            step.seat = bidder->getSeat();
+        }
+        record.bids.push_back(step);
+    }
     for (const std::string& line : openingLines(record)) {
         sink(line);
     }
@@ -46,6 +52,26 @@ void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards
     step.seat = mover.getSeat();
     step.cards = cards;
     sink(stepLine(step));
+}
+
+void DealRecorder::bidMade(const KavPlayer& bidder, int bid) {
+    RecordStep step;
+    step.kind = StepKind::Bid;
+    step.bid = bid;
+    bids.emplace_back(&bidder, step);
+}
+
+void DealRecorder::dealtAgain() {
+    RecordStep step;
+    step.kind = StepKind::Redeal;
+    bids.emplace_back(nullptr, step);
+}
+
+void DealRecorder::bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
+    RecordStep step;
+    step.kind = StepKind::RefusedBid;
+    step.text = typedText(typed);
+    bids.emplace_back(&human, step);
 }
 
 void DealRecorder::refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict /*verdict*/) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/line_source.h"
@@ -29,9 +31,12 @@ public:
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& /*mover*/) override {}
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    void bidMade(const KavPlayer& bidder, int bid) override;
+    void dealtAgain() override;
 
     void turnBegins(const KavPlayer& /*human*/) override {}
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+    void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // A program from outside lost the deal for its side.
     void forfeited(int seat, const std::string& why);
@@ -46,6 +51,8 @@ private:
     std::array<const KavPlayer*, seatCount> players;
     const KavPlayer* person;
     Sink sink;
+    // The bids until the seats are known: who made each, null for a redeal.
+    std::vector<std::pair<const KavPlayer*, RecordStep>> bids;
     bool begun = false;
     bool closed = false;
 };

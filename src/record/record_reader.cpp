@@ -5,6 +5,7 @@
 #include "analysis/pattern_words.h"
 #include "analysis/rank_counts.h"
 #include "io/printable.h"
+#include "players/bidding.h"
 #include "search/deal_state.h"
 #include "search/packed_moves.h"
 
@@ -132,6 +133,10 @@ private:
             return phase == Phase::Opening ? takeOpening(line, words)
                                            : fail(line, "'" + std::string(words.first) + "' after the first play");
         }
+        if (words.first == "bid" || words.first == "refused-bid" || words.first == "redeal") {
+            return phase == Phase::Opening ? takeBid(line, words)
+                                           : fail(line, "'" + std::string(words.first) + "' after the first play");
+        }
         if (words.first == "played" || words.first == "refused" || words.first == "forfeit" || words.first == "end") {
             if (phase == Phase::Opening && !beginPlay(line)) {
                 return false;
@@ -161,6 +166,10 @@ private:
         extraDealt = false;
         inDeck = RankCounts{};
         forfeited = false;
+        bidding = BidsSoFar{};
+        lastBidder = -1;
+        firstBidder = -1;
+        redeals = 0;
         phase = Phase::Opening;
         open = true;
         return true;
@@ -280,8 +289,97 @@ private:
         return deal(line, cards);
     }
 
+    // The seat that bids next in this dealing, or -1 when any may begin.
+    int nextBidder() const { return lastBidder < 0 ? -1 : (lastBidder + 1) % seatCount; }
+
+    // A bid, a refused bid line or a redeal, each where the rules allow it.
+    bool takeBid(int line, const Words& words) {
+        if (words.first == "redeal") {
+            if (bidding.count != seatCount || bidding.highest() != passBid) {
+                return fail(line, "a redeal before all three seats have passed");
+            }
+            if (++redeals >= dealingsBeforeForcedBid) {
+                return fail(line, "a redeal after the last dealing, where the first bidder is the landlord");
+            }
+            bidding = BidsSoFar{};
+            lastBidder = -1;
+            current.bids.push_back({StepKind::Redeal, 0, {}, {}, 0});
+            return true;
+        }
+        const Words parts = split(words.rest);
+        const std::optional<int> seat = seatOf(parts.first);
+        if (!seat) {
+            return fail(line, "'" + printable(parts.first) + "' is no seat (0 the landlord, 1 or 2)");
+        }
+        if (bidding.over()) {
+            return fail(line, "a bid after the bidding is over");
+        }
+        if (nextBidder() >= 0 && *seat != nextBidder()) {
+            return fail(line, "it is " + who(nextBidder()) + "'s bid, not " + who(*seat) + "'s");
+        }
+        RecordStep step;
+        step.seat = *seat;
+        if (words.first == "refused-bid") {
+            if (*seat != current.person) {
+                return fail(line, "a refused bid for " + who(*seat) + ", who is not the person at the keyboard");
+            }
+            bool ok = true;
+            step.kind = StepKind::RefusedBid;
+            step.text = unescapeText(parts.rest, ok);
+            const Words typed = split(step.text);
+            if (step.text.empty() || (typed.rest.empty() && bidding.allows(bidOfWord(typed.first)))) {
+                return fail(line,
+                            who(*seat) + "'s refused bid '" + printable(step.text) + "' is a bid the rules allow");
+            }
+            current.bids.push_back(std::move(step));
+            return true;
+        }
+        step.kind = StepKind::Bid;
+        step.bid = bidOfWord(parts.rest);
+        if (step.bid < 0) {
+            return fail(line, "'" + printable(parts.rest) + "' is no bid (1, 2, 3 or pass)");
+        }
+        if (!bidding.allows(step.bid)) {
+            return fail(line, who(*seat) + "'s bid " + std::to_string(step.bid) + " is not above " +
+                                  std::to_string(bidding.highest()));
+        }
+        if (bidding.count == 0) {
+            firstBidder = *seat;
+        }
+        bidding.add(step.bid);
+        if (step.bid != passBid) {
+            highestBidder = *seat;
+        }
+        lastBidder = *seat;
+        current.bids.push_back(std::move(step));
+        return true;
+    }
+
+    // The bidding, when there was one, must have made seat 0 the landlord.
+    bool biddingGaveTheSeat(int line) {
+        if (current.bids.empty()) {
+            return true;
+        }
+        if (!bidding.over()) {
+            return fail(line, "deal " + std::to_string(current.deal) + "'s bidding is not over before its first play");
+        }
+        const bool forced = bidding.highest() == passBid;
+        if (forced && redeals + 1 != dealingsBeforeForcedBid) {
+            return fail(line, "everyone passed, but the cards were not dealt again");
+        }
+        const int landlord = forced ? firstBidder : highestBidder;
+        if (landlord != landlordSeat) {
+            return fail(line, who(landlord) + (forced ? " bid first on the last dealing" : " bid highest") +
+                                  ", but seat 0 is the landlord");
+        }
+        return true;
+    }
+
     // The deal as dealt, once its opening lines are all there.
     bool beginPlay(int line) {
+        if (!biddingGaveTheSeat(line)) {
+            return false;
+        }
         for (int seat = 0; seat < seatCount; ++seat) {
             const auto at = static_cast<std::size_t>(seat);
             if (!seatsNamed[at]) {
@@ -459,6 +557,12 @@ private:
     std::vector<Card> table;
     bool forfeited = false;
     int forfeitedSeat = -1;
+    // The bidding of the dealing being read.
+    BidsSoFar bidding;
+    int lastBidder = -1;
+    int firstBidder = -1;
+    int highestBidder = -1;
+    int redeals = 0;
 };
 
 }  // namespace

@@ -58,6 +58,13 @@ struct StrongSettings {
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
     PlayoutModel model{};
+    // The bid for the landlord's seat: the deals a bid plays out, and the
+    // chance of winning as the landlord that each bid (1, 2, 3) asks for.
+    int bidPlayouts = defaultBidPlayouts;
+    std::array<double, 3> bidChances = defaultBidChances;
+
+    static constexpr int defaultBidPlayouts = 400;
+    static constexpr std::array<double, 3> defaultBidChances{0.25, 0.35, 0.45};
 };
 
 // The playouts of the expert strategy: by role, the chooser as the planner,

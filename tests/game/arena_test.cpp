@@ -590,3 +590,42 @@ TEST(Ladder, EveryStrategyMeetsEveryOtherAndTheRatingsAreSorted) {
     EXPECT_EQ(ratings.size(), strategyTable.size()) << run.out;
     EXPECT_TRUE(std::is_sorted(ratings.rbegin(), ratings.rend())) << run.out;
 }
+
+namespace {
+
+// "NAME (alone): +0.123 points a deal a player" as a number.
+double pointsOf(const std::string& report, const std::string& side) {
+    const std::size_t at = report.find(side + ": ");
+    return at == std::string::npos ? -99 : std::stod(report.substr(at + side.size() + 2));
+}
+
+}  // namespace
+
+TEST(Arena, WithBiddingEachStrategyIsScoredInPointsAndAProgramBidsThroughTheProtocol) {
+    const ProgramRun mirror = arena({"--bidding", "--deals", "300"});
+    ASSERT_EQ(mirror.status, 0) << mirror.err;
+    EXPECT_NE(mirror.out.find("300 deals (1 to 300) with bidding: greedy alone, greedy in two seats\n"),
+              std::string::npos)
+        << mirror.out;
+    // Every point one side wins the other loses.
+    EXPECT_NEAR(pointsOf(mirror.out, "greedy (alone)") + 2 * pointsOf(mirror.out, "greedy (each of two)"), 0, 0.002)
+        << mirror.out;
+    EXPECT_NE(mirror.out.find("  the seat at 3: "), std::string::npos) << mirror.out;
+    const ProgramRun drawn = arena({"--match", "--deals", "300"});
+    EXPECT_NE(drawn.out.find("300 deals (1 to 300), the landlord drawn: greedy alone"), std::string::npos) << drawn.out;
+    EXPECT_EQ(drawn.out.find("bids made"), std::string::npos) << drawn.out;
+
+    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    const ProgramRun example = arena({"--bidding", "--deals", "30", "--farmers", bot});
+    EXPECT_EQ(example.status, 0) << example.err;
+    EXPECT_EQ(example.err, "") << "the example bot bids as the protocol says";
+    EXPECT_GT(pointsOf(example.out, "greedy (alone)"), 0) << example.out;
+
+    // A bid that is no bid loses the deal for its player, as a landlord would.
+    const std::string badBid = "exec:while read l; do case $l in bid*) echo 7;; go) echo;; esac; done";
+    const ProgramRun bad = arena({"--bidding", "--deals", "3", "--threads", "1", "--landlord", badBid});
+    EXPECT_EQ(bad.status, 0) << bad.err;
+    EXPECT_NE(bad.err.find("Bob (" + badBid + ") made a refused bid in deal 1: 7\n"), std::string::npos) << bad.err;
+    EXPECT_LT(pointsOf(bad.out, badBid + " (alone)"), -1) << bad.out;
+    EXPECT_EQ(arena({"--bidding", "--panel", "greedy"}).status, 2);
+}

@@ -6,6 +6,7 @@
 
 #include "game/arena.h"
 #include "game/game.h"
+#include "game/score.h"
 #include "support/notation.h"
 
 namespace {
@@ -181,4 +182,126 @@ TEST(DealGenerator, GivesWhatRandGivesAfterSrand) {
             ASSERT_EQ(own(n), randomIndex(n)) << "seed " << seed << " call " << i;
         }
     }
+}
+
+namespace {
+
+// A scripted player that bids as told, one bid a dealing.
+class BiddingPlayer : public ScriptedPlayer {
+public:
+    BiddingPlayer(std::string name, std::deque<int> bids, std::deque<std::string> script)
+        : ScriptedPlayer(std::move(name), std::move(script)), bids(std::move(bids)) {}
+    int bid(const BidsSoFar& /*bids*/) override {
+        const int next = bids.empty() ? passBid : bids.front();
+        if (!bids.empty()) {
+            bids.pop_front();
+        }
+        return next;
+    }
+    std::deque<int> bids;
+};
+
+// The deck in order for each dealing, and the draws given in turn.
+struct DealingGenerator {
+    std::vector<int> draws;
+    std::vector<int>* arguments;
+    int operator()(int n) const {
+        arguments->push_back(n);
+        return n == playerCount && arguments->size() % 54 == 0 ? draws[arguments->size() / 54 - 1] : n - 1;
+    }
+};
+
+}  // namespace
+
+TEST(Game, TheDrawNamesTheFirstBidderAndTheHighestBidderIsTheLandlord) {
+    const struct {
+        std::deque<int> alice, bob, cy;
+        std::vector<int> draws;
+        std::string bidding;  // the lines before the landlord's
+        std::string landlord;
+        int bid;
+        int dealings;
+    } cases[] = {
+        {{2}, {3}, {1}, {2}, "Cy bids 1.\nAlice bids 2.\nBob bids 3.\n", "Bob", 3, 1},
+        {{3}, {2}, {}, {0}, "Alice bids 3.\n", "Alice", 3, 1},                          // a 3 ends the bidding
+        {{1}, {1}, {0}, {1}, "Bob bids 1.\nCy passes.\nAlice passes.\n", "Bob", 1, 1},  // no bid above 1
+        {{0, 2},
+         {0, 0},
+         {0, 0},
+         {0, 1},
+         "Alice passes.\nBob passes.\nCy passes.\nEveryone passed: the cards are dealt again.\n"
+         "Bob passes.\nCy passes.\nAlice bids 2.\n",
+         "Alice",
+         2,
+         2},
+        {{},
+         {},
+         {},
+         {1, 2, 0},
+         "Bob passes.\nCy passes.\nAlice passes.\nEveryone passed: the cards are dealt again.\n"
+         "Cy passes.\nAlice passes.\nBob passes.\nEveryone passed: the cards are dealt again.\n"
+         "Alice passes.\nBob passes.\nCy passes.\nEveryone passed again: Alice, who bid first, is the landlord at 1.\n",
+         "Alice",
+         1,
+         3},
+    };
+    for (const auto& c : cases) {
+        BiddingPlayer alice("Alice", c.alice, {}), bob("Bob", c.bob, {}), cy("Cy", c.cy, {});
+        std::vector<int> arguments;
+        std::ostringstream out;
+        Game game(&alice, &bob, &cy, DealingGenerator{c.draws, &arguments}, out);
+        game.bidForLandlord();
+        game.run();
+        const std::string text = out.str();
+        EXPECT_EQ(text.substr(0, c.bidding.size()), c.bidding) << text;
+        EXPECT_EQ(text.compare(c.bidding.size(), c.landlord.size() + 17, c.landlord + " is the landlord."), 0) << text;
+        EXPECT_EQ(game.stake().bid, c.bid);
+        EXPECT_EQ(arguments.size(), 54U * static_cast<std::size_t>(c.dealings))
+            << "each dealing, 53 for the shuffle and the draw";
+        for (const BiddingPlayer* player : {&alice, &bob, &cy}) {
+            EXPECT_EQ(cardsOf(player->dealt).size(), player->getName() == c.landlord ? 20U : 17U)
+                << "a dealing again takes back the cards of the one before";
+        }
+    }
+}
+
+TEST(Game, BombsTheRocketAndACleanSweepDoubleTheStake) {
+    // The deck in order gives Cy both jokers: it leads the rocket, the
+    // farmers pass, and it plays the rest as one group.
+    BiddingPlayer alice("Alice", {}, {""}), bob("Bob", {}, {""}), cy("Cy", {2}, {"JOKER joker"});
+    std::vector<int> arguments;
+    std::ostringstream out;
+    Game game(&alice, &bob, &cy, DealingGenerator{{2}, &arguments}, out);
+    game.bidForLandlord();
+    game.run();
+    EXPECT_NE(out.str().find("Landlord wins!"), std::string::npos) << out.str();
+    EXPECT_TRUE(game.stake().rocket);
+    EXPECT_TRUE(game.stake().sweep) << "neither farmer played a card";
+    EXPECT_EQ(game.stake().value(), 8);
+    EXPECT_EQ(game.stake().describe(), "bid 2, the rocket, a clean sweep: stake 8");
+
+    const struct {
+        Stake stake;
+        std::string text;
+    } stakes[] = {
+        {{1, 0, false, false}, "bid 1: stake 1"},
+        {{2, 2, false, false}, "bid 2, two bombs: stake 8"},
+        {{3, 1, true, true}, "bid 3, one bomb, the rocket, a clean sweep: stake 24"},
+        {{1, 5, false, false}, "bid 1, 5 bombs: stake 32"},
+    };
+    for (const auto& s : stakes) {
+        EXPECT_EQ(s.stake.describe(), s.text);
+    }
+}
+
+TEST(Game, AMatchScoresTwiceTheStakeForTheLandlordAndTheStakeForEachFarmer) {
+    KavPlayer alice("Alice"), bob("Bob"), you("Ann");
+    alice.setSeat(1);
+    bob.setSeat(landlordSeat);
+    you.setSeat(2);
+    Score score;
+    score.add(true, {&alice, &bob, &you});  // without bidding: 1
+    score.add(false, {&alice, &bob, &you}, 8);
+    EXPECT_EQ(score.points, (std::array<int, playerCount>{7, -14, 7}));
+    EXPECT_EQ(score.line("Ann"), "score after 2 deals: Alice +7, Bob -14, Ann +7");
 }

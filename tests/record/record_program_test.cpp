@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -44,6 +45,9 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         {std::string(CLIMB_SOURCE_DIR) + "/bench/refusals.in", {}},
         {transcripts + "/full_deal.in", {"--deals", "2", "--seed", "3267"}},  // a match, the second deal unfinished
         {transcripts + "/input_ends.in", {"--opponent", "hard", "--think", "50"}},
+        // Bids, refused bid lines, and a searching opponent's bids.
+        {transcripts + "/bidding.in", {"--bidding", "--seed", "5"}},
+        {transcripts + "/bidding.in", {"--bidding", "--seed", "11", "--opponent", "expert", "--think", "50"}},
     };
     for (const Case& c : cases) {
         const std::string record = recordPath("live.rec");
@@ -54,6 +58,8 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
         EXPECT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, live.out) << c.input;
+        const bool bidding = std::find(options.begin(), options.end(), "--bidding") != options.end();
+        EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos, bidding);
         // A deal the input left unfinished is recorded so, and said so again.
         const bool unfinished = live.status != 0;
         EXPECT_EQ(readFile(record).find("end unfinished\n") != std::string::npos, unfinished) << readFile(record);

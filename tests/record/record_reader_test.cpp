@@ -35,8 +35,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // The record with line `number` (from 1) replaced; an empty line removes it.
-std::string withLine(int number, const std::string& line) {
-    std::vector<std::string> lines = linesOf(aRecord());
+std::string withLine(int number, const std::string& line, const std::string& record = aRecord()) {
+    std::vector<std::string> lines = linesOf(record);
     if (line.empty()) {
         lines.erase(lines.begin() + number - 1);
     } else {
@@ -143,3 +143,51 @@ TEST(EscapeText, KeepsUtf8AndMakesEveryOtherByteOfControlPrintable) {
 }
 
 }  // namespace
+
+// A deal of the arena with bidding: everyone passed, the cards were dealt
+// again, and Bob (seat 0) bid highest. Lines 11-13 the passes, 14 the
+// redeal, 15 Alice's 1, 16 Bob's 2, 17 Cy's pass, 18 the first play.
+TEST(ReadRecord, BidsAreCheckedAsTheyAreRead) {
+    std::ifstream in(CLIMB_RECORDS "/deal_100_bidding.rec", std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string record = read.str();
+    const RecordRead whole = readRecord(record, "bids.rec");
+    ASSERT_EQ(whole.error, "");
+    ASSERT_EQ(whole.deals.size(), 1U);
+    EXPECT_EQ(whole.deals[0].bids.size(), 7U);
+    EXPECT_EQ(std::string(recordFirstLine) + "\n" + recordText(whole.deals[0]), record);
+
+    const auto with = [&record](int number, const std::string& line) { return withLine(number, line, record); };
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {with(16, "bid 1 2"), "bids.rec:16: it is Bob's bid, not Cy's"},
+        {with(16, "bid 0 1"), "bids.rec:16: Bob's bid 1 is not above 1"},
+        {with(16, "bid 0 4"), "bids.rec:16: '4' is no bid (1, 2, 3 or pass)"},
+        {with(17, "bid 1 3"), "bids.rec:18: Cy bid highest, but seat 0 is the landlord"},
+        {with(17, ""), "bids.rec:17: deal 100's bidding is not over before its first play"},
+        {with(14, ""), "bids.rec:14: a bid after the bidding is over"},
+        {with(13, "bid 2 1"), "bids.rec:14: a redeal before all three seats have passed"},
+        {with(18, "bid 2 pass"), "bids.rec:18: a bid after the bidding is over"},
+        {with(19, "bid 2 pass"), "bids.rec:19: 'bid' after the first play"},
+        {with(15, "refused-bid 2 x"), "bids.rec:15: a refused bid for Alice, who is not the person at the keyboard"},
+        {with(6, "seat 2 Alice\nyou 2"), ""},  // the person's seat alone changes nothing
+    };
+    for (const auto& c : cases) {
+        const RecordRead bad = readRecord(c.text, "bids.rec");
+        EXPECT_EQ(bad.error, c.error);
+        EXPECT_EQ(bad.deals.empty(), !c.error.empty()) << c.error;
+    }
+    // The person's refused bids must be lines the rules refuse.
+    const std::string person = with(6, "seat 2 Alice\nyou 2");
+    const auto refusedBid = [&person](const std::string& text) {
+        std::vector<std::string> lines = linesOf(person);
+        lines.insert(lines.begin() + 15, "refused-bid 2 " + text);  // before Alice's 1 (line 16 now)
+        return readRecord(joined(lines), "bids.rec").error;
+    };
+    EXPECT_EQ(refusedBid("x"), "");
+    EXPECT_EQ(refusedBid("1 2"), "");
+    EXPECT_EQ(refusedBid("2"), "bids.rec:16: Alice's refused bid '2' is a bid the rules allow");
+}

@@ -1,0 +1,45 @@
+#include "search/bid_chance.h"
+
+#include <array>
+#include <random>
+
+#include "search/deal_state.h"
+#include "search/styles.h"
+
+using namespace packed;
+
+double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool mixedStyles) {
+    constexpr int unseenCount = deckSize - farmerHandSize;
+    std::array<int, unseenCount> unseen{};
+    int known = 0;
+    for (int rank = lowestRank; rank <= highestRank; ++rank) {
+        for (int n = countOf(dealt, rank); n < countOf(fullDeck, rank) && known < unseenCount; ++n) {
+            unseen[static_cast<std::size_t>(known++)] = rank;
+        }
+    }
+    if (known != unseenCount || playouts <= 0) {
+        return 0;  // no hand of 17 cards of the deck
+    }
+    std::mt19937_64 engine(seed);
+    int wins = 0;
+    for (int p = 0; p < playouts; ++p) {
+        for (std::size_t i = unseen.size(); i > 1; --i) {
+            std::swap(unseen[i - 1], unseen[static_cast<std::size_t>(engine() % i)]);
+        }
+        // The first three are the extra cards, then a farmer's hand each.
+        std::array<PackedCounts, seatCount> hands{dealt, 0, 0};
+        for (std::size_t i = 0; i < unseen.size(); ++i) {
+            const std::size_t seat = i < leftoverCards ? 0 : i < leftoverCards + farmerHandSize ? 1 : 2;
+            hands[seat] += one(unseen[i]);
+        }
+        const DealState deal(hands, landlordSeat);
+        std::array<Style, seatCount> styles{};
+        if (mixedStyles) {
+            for (Style& style : styles) {
+                style = static_cast<Style>(engine() % static_cast<unsigned>(styleCount));
+            }
+        }
+        wins += (mixedStyles ? stylePlayout(deal, styles) : greedyPlayout(deal)) == landlordSeat ? 1 : 0;
+    }
+    return static_cast<double>(wins) / playouts;
+}

@@ -1,0 +1,59 @@
+#include "players/bidding.h"
+
+#include <gtest/gtest.h>
+
+#include "support/notation.h"
+
+TEST(Bidding, EachSeatBidsAboveTheHighestOrPassesAndAThreeEndsIt) {
+    BidsSoFar bids;
+    EXPECT_TRUE(bids.allows(passBid));
+    EXPECT_TRUE(bids.allows(1));
+    EXPECT_FALSE(bids.allows(4));
+    EXPECT_FALSE(bids.allows(-1));
+    bids.add(2);
+    EXPECT_FALSE(bids.allows(1));
+    EXPECT_FALSE(bids.allows(2));
+    EXPECT_TRUE(bids.allows(3));
+    EXPECT_FALSE(bids.over());
+    bids.add(passBid);
+    EXPECT_EQ(bids.highest(), 2);
+    bids.add(3);
+    EXPECT_TRUE(bids.over());
+
+    BidsSoFar three;
+    three.add(3);
+    EXPECT_TRUE(three.over()) << "nothing is above a 3";
+    BidsSoFar passes;
+    for (int k = 0; k < seatCount; ++k) {
+        passes.add(passBid);
+    }
+    EXPECT_TRUE(passes.over());
+    EXPECT_EQ(passes.highest(), passBid);
+}
+
+TEST(Bidding, WordsAndTheGreedyRuleOfHandStrength) {
+    for (int bid = passBid; bid <= highestBid; ++bid) {
+        EXPECT_EQ(bidOfWord(bidWord(bid)), bid);
+    }
+    EXPECT_EQ(bidOfWord("4"), -1);
+    EXPECT_EQ(bidOfWord("Pass"), -1);
+    const struct {
+        const char* hand;
+        int points;
+        int bid;  // on a table with no bids
+    } cases[] = {
+        {"K Q J 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 0, passBid},    {"A A 2 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 4, passBid},
+        {"joker 2 A 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 6, 1},      {"JOKER 2 2 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 8, 2},
+        {"JOKER joker 10 9 8 7 6 5 4 3 3 4 5 6 7 8 9", 9, 2},  // the rocket: 4 + 3 + 2
+        {"7 7 7 7 2 10 9 8 6 5 4 3 3 4 5 6 8", 6, 1},          // a four: 4
+        {"JOKER joker 2 2 A 10 9 8 6 5 4 3 3 4 5 6 8", 14, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handStrength(cardsOf(c.hand)), c.points) << c.hand;
+        EXPECT_EQ(greedyBid(cardsOf(c.hand), BidsSoFar{}), c.bid) << c.hand;
+    }
+    BidsSoFar two;
+    two.add(2);
+    EXPECT_EQ(greedyBid(cardsOf("JOKER 2 2 10 9 8 7 6 5 4 3 3 4 5 6 7 8"), two), passBid) << "a 2 is no bid above 2";
+    EXPECT_EQ(greedyBid(cardsOf("JOKER joker 2 2 A 10 9 8 6 5 4 3 3 4 5 6 8"), two), 3);
+}
