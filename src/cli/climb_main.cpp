@@ -196,7 +196,15 @@ public:
         if (table != nullptr) {
             const std::string before =
                 score.deals > 0 ? score.line(printable(name, false, longestShownName)) : std::string();
-            table->beginDeal({seed, index, options.deals, {p1.get(), p2.get(), &p3}, &p3, &g.state(), before, strong});
+            table->beginDeal({seed,
+                              index,
+                              options.deals,
+                              {p1.get(), p2.get(), &p3},
+                              &p3,
+                              &g.state(),
+                              before,
+                              strong,
+                              options.bidding ? &g.stake() : nullptr});
             p3.addAdvisor(table);
             g.addWatcher(table);
         } else if (notes || options.hints) {
@@ -273,7 +281,8 @@ public:
                 options.deals > 1 ? score.line(printable(name, false, longestShownName)) : std::string();
             const std::vector<std::string> reviewed = options.review ? review.lines() : std::vector<std::string>{};
             const bool last = index + 1 == options.deals;
-            return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last})};
+            const std::string stake = options.bidding ? "stake of the deal: " + g.stake().describe() : std::string();
+            return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last, stake})};
         }
         const bool reviewLost = options.review && !writeReviewLines(review.lines());
         return {std::nullopt, won, reviewLost || recordFailed, true};

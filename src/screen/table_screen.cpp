@@ -45,6 +45,13 @@ constexpr std::string_view helpText =
     "hand nor played.\n";
 
 constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  s suggest  ? help  x leave";
+constexpr const char* bidKeys = "1 2 3 then Enter: bid   Enter alone: pass   x leave";
+
+// What the person is asked while bidding.
+std::string bidQuestion(int highest) {
+    return highest == passBid ? "Your bid: 1, 2 or 3, or Enter alone to pass."
+                              : "Your bid: above " + std::to_string(highest) + ", or Enter alone to pass.";
+}
 
 std::vector<std::string> linesOf(std::string_view text) {
     std::vector<std::string> lines;
@@ -143,6 +150,8 @@ void TableScreen::beginDeal(const TableDeal& next) {
     message.clear();
     suggestion.clear();
     leaving = false;
+    yourBid = false;
+    highestBid = passBid;
 }
 
 void TableScreen::startRound() {
@@ -194,6 +203,39 @@ void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards)
     draw();
 }
 
+void TableScreen::bidMade(const KavPlayer& bidder, int bid) {
+    const bool you = &bidder == deal.person;
+    recent.push_back((you ? std::string("you") : bidder.getName()) +
+                     (bid == passBid ? std::string(" passed the bid") : " bid " + std::to_string(bid)));
+    highestBid = std::max(highestBid, bid);
+    if (you) {
+        yourBid = false;
+        yourTurn = false;
+        typed.clear();
+        message.clear();
+    }
+    draw();
+}
+
+void TableScreen::dealtAgain() {
+    recent.emplace_back("everyone passed: the cards are dealt again");
+    highestBid = passBid;
+    draw();
+}
+
+void TableScreen::bidAsked(const KavPlayer& /*human*/, const BidsSoFar& bids) {
+    yourBid = true;
+    highestBid = bids.highest();
+    marked.clear();
+    cursor = 0;
+    message = bidQuestion(highestBid);
+}
+
+void TableScreen::bidRefused(const KavPlayer& /*human*/, const TypedWords& /*typed*/, std::string_view reason) {
+    typed.clear();
+    message = std::string(reason) + " " + bidQuestion(highestBid);
+}
+
 void TableScreen::turnBegins(const KavPlayer& human) {
     yourTurn = true;
     marked.assign(human.getHand().size(), false);
@@ -228,7 +270,9 @@ ReadResult TableScreen::readLine(LineSink& sink) {
             case KeyKind::Enter: {
                 const bool blank = typed.find_first_not_of(' ') == std::string::npos;
                 const std::string line = blank ? markedFaces() : typed;
-                message.clear();
+                if (!yourBid) {
+                    message.clear();
+                }
                 sink.take(line);
                 return ReadResult::Line;
             }
@@ -268,7 +312,7 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                     if (cursor <= last) {
                         marked[static_cast<std::size_t>(cursor)] = !marked[static_cast<std::size_t>(cursor)];
                     }
-                } else if (key.character == suggestKey) {
+                } else if (key.character == suggestKey && !yourBid) {
                     suggest();
                 } else if (key.character == helpKey) {
                     showHelp();
@@ -300,6 +344,9 @@ bool TableScreen::dealOver(const TableEnd& end) {
         const std::string who = player == deal.person ? "you" : player->getName();
         lines.push_back("    " + who + " (" + roleWord(*player) + "): " +
                         (player->hasNoCards() ? std::string("none") : joinFaces(weakestFirst(player->getHand()))));
+    }
+    if (!end.stake.empty()) {
+        lines.insert(lines.end(), {"", "  " + end.stake});
     }
     if (!end.score.empty()) {
         lines.insert(lines.end(), {"", "  " + end.score});
@@ -365,6 +412,9 @@ TableView TableScreen::view() const {
     shown.title = "deal " + std::to_string(deal.number) +
                   (deal.count > 1 ? " (" + std::to_string(deal.index + 1) + " of " + std::to_string(deal.count) + ")"
                                   : std::string());
+    if (deal.stake != nullptr && !landlordName.empty()) {
+        shown.title += ", stake " + std::to_string(deal.stake->value());
+    }
     shown.score = deal.score;
     shown.landlord = landlordName;
     shown.leftover = leftover;
@@ -376,6 +426,7 @@ TableView TableScreen::view() const {
                         ? printable(player.getName().empty() ? "you" : player.getName(), false, longestShownName)
                         : player.getName();
         seen.landlord = !landlordName.empty() && player.getSeat() == landlordSeat;
+        seen.roleKnown = !landlordName.empty() || deal.stake == nullptr;
         seen.cards = static_cast<int>(player.getHand().size());
         seen.actedThisRound = actedInRound[seat];
         seen.lastPlay = roundPlays[seat];
@@ -383,15 +434,22 @@ TableView TableScreen::view() const {
         seen.thinking = seen.toMove && thinking;
         return seen;
     };
+    // The others in the order they play after the person: the order of the
+    // players, which the seats follow once they are given.
+    const auto at = std::find(deal.players.begin(), deal.players.end(), &person);
+    const auto index = static_cast<std::size_t>(at - deal.players.begin());
     for (std::size_t k = 0; k < shown.others.size(); ++k) {
-        const int seat = (person.getSeat() + 1 + static_cast<int>(k)) % seatCount;
-        if (const KavPlayer* other = playerAtSeat(deal.players, seat)) {
+        if (const KavPlayer* other = deal.players[(index + 1 + k) % deal.players.size()]) {
             shown.others[k] = picture(*other);
         }
     }
     shown.you = picture(person);
     shown.you.toMove = yourTurn;
-    if (landlordName.empty()) {
+    if (landlordName.empty() && deal.stake != nullptr) {
+        shown.table = highestBid == passBid
+                          ? "bidding for the landlord's seat: no bid yet"
+                          : "bidding for the landlord's seat: highest bid " + std::to_string(highestBid);
+    } else if (landlordName.empty()) {
         shown.table = "dealing...";
     } else if (yourTurn && person.leads()) {
         shown.table = "you lead: play any combination";
@@ -411,11 +469,11 @@ TableView TableScreen::view() const {
         --shown.stillOut[rankOf(card.face)];
     }
     shown.marked = marked;
-    shown.cursor = yourTurn ? cursor : -1;
+    shown.cursor = yourTurn && !yourBid ? cursor : -1;
     shown.typed = printable(typed, false, static_cast<int>(longestTyped));
     shown.message = message;
     shown.suggestion = suggestion;
-    shown.keys = yourTurn ? turnKeys : "";
+    shown.keys = yourBid ? bidKeys : yourTurn ? turnKeys : "";
     return shown;
 }
 

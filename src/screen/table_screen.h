@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -31,8 +32,9 @@ struct TableDeal {
     std::array<const KavPlayer*, seatCount> players{};
     const KavPlayer* person = nullptr;
     const DealState* state = nullptr;
-    std::string score;       // the match's score before this deal; empty outside a match
-    StrongSettings adviser;  // how a suggestion is searched
+    std::string score;             // the match's score before this deal; empty outside a match
+    StrongSettings adviser;        // how a suggestion is searched
+    const Stake* stake = nullptr;  // with bidding, the deal's stake as it grows
 };
 
 // A deal once played to its end, as the table shows it.
@@ -41,6 +43,7 @@ struct TableEnd {
     std::string score;                // after this deal, in a match
     std::vector<std::string> review;  // the review's lines, when one was asked for
     bool last = true;                 // no deal follows
+    std::string stake;                // with bidding, the stake and how it arose
 };
 
 // The game on the whole terminal: it follows the deal as a watcher, is the
@@ -59,9 +62,13 @@ public:
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& mover) override;
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    void bidMade(const KavPlayer& bidder, int bid) override;
+    void dealtAgain() override;
 
     void turnBegins(const KavPlayer& human) override;
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+    void bidAsked(const KavPlayer& human, const BidsSoFar& bids) override;
+    void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // The person's play as a line of faces; End when they leave the deal or
     // the terminal goes away.
@@ -104,6 +111,8 @@ private:
     int moving = -1;  // the seat to move
     bool thinking = false;
     bool yourTurn = false;
+    bool yourBid = false;  // the person is asked for a bid: the keys of a play do nothing
+    int highestBid = passBid;
     std::vector<bool> marked;
     int cursor = 0;
     std::string typed;

@@ -45,7 +45,9 @@ void rule(Canvas& canvas, int row) {
 
 std::string cardsWord(int n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
-std::string roleOf(const SeatPicture& seat) { return seat.landlord ? "landlord" : "farmer"; }
+std::string roleOf(const SeatPicture& seat) {
+    return !seat.roleKnown ? "bidding" : seat.landlord ? "landlord" : "farmer";
+}
 
 // A seat's play in this round: its cards, "passed", or nothing yet.
 void drawLastPlay(Canvas& canvas, int row, int column, const SeatPicture& seat) {

@@ -21,6 +21,7 @@ struct SeatPicture {
     std::vector<Card> lastPlay;  // its play of this round; empty once it acted: a pass
     bool toMove = false;
     bool thinking = false;
+    bool roleKnown = true;  // false while the landlord's seat is bid for
 };
 
 // Everything the table shows during a deal, in plain values: the screen

@@ -303,3 +303,49 @@ TEST(ScreenWithoutATerminal, IsRefusedWithStatus2AndNothingOnStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screen, TheBiddingIsAskedOnTheTableAndTheStakeShownAtTheEnd) {
+    // Deal 5: Bob bids 1 first, then it is the person's bid.
+    TmuxSession pane(screenRun("--bidding -s 5"));
+    startDeal(pane, "Ann");
+    ASSERT_TRUE(pane.waitFor("bidding for the landlord's seat: highest bid 1")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("before: Bob bid 1")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("Your bid: above 1, or Enter alone to pass.")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("Alice  bidding")) << pane.screen();
+    for (const char* refused : {"1", "9"}) {
+        pane.type(refused);
+        pane.keys("Enter");
+        EXPECT_TRUE(pane.waitFor(std::string(refused) == "1" ? "A bid must be higher than 1." : "A bid is 1, 2 or 3"))
+            << refused << "\n"
+            << pane.screen();
+    }
+    pane.type("2");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("you bid 2 | Alice passed the bid")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("deal 5, stake 2")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("landlord: you, with A A J")) << pane.screen();
+    // The suggestions play the deal to its end, a turn at a time.
+    const auto over = [](const std::string& shown) { return shown.find(": the end") != std::string::npos; };
+    const auto yourTurn = [&over](const std::string& shown) {
+        return over(shown) ||
+               (shown.find("your turn") != std::string::npos && shown.find("suggested: ") == std::string::npos);
+    };
+    for (int turn = 0; turn < 40 && !over(pane.screen()); ++turn) {
+        ASSERT_TRUE(pane.waitUntil(yourTurn)) << pane.screen();
+        if (over(pane.screen())) {
+            break;
+        }
+        pane.type("s");
+        ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitUntil([](const std::string& shown) {
+            return shown.find("suggested: ") == std::string::npos;
+        })) << pane.screen();
+    }
+    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("stake of the deal: bid 2")) << pane.screen();
+}
+
+}  // namespace
