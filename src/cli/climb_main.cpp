@@ -193,6 +193,9 @@ public:
             g.bidForLandlord();
         }
         hints.follow(g.state());
+        if (options.bidding) {
+            hints.followStake(g.stake());
+        }
         if (table != nullptr) {
             const std::string before =
                 score.deals > 0 ? score.line(printable(name, false, longestShownName)) : std::string();

@@ -187,6 +187,10 @@ void Hints::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& l
     if (!settings.notes) {
         return;
     }
+    if (dealStake != nullptr) {
+        stakeNoted = dealStake->value();
+        out << "the stake: " << stakeNoted << ", the winning bid" << std::endl;
+    }
     const bool you = &landlord == person;
     out << (you ? "you take" : landlord.getName() + " takes")
         << " the three cards left over: " << joinSortedFaces(leftover) << std::endl;
@@ -200,6 +204,10 @@ void Hints::aboutToPlay(const KavPlayer& mover) {
 
 void Hints::played(const KavPlayer& mover, const std::vector<Card>& /*cards*/) {
     thinking.reset();
+    if (settings.notes && dealStake != nullptr && dealStake->value() != stakeNoted) {
+        stakeNoted = dealStake->value();
+        out << "the stake doubles: " << stakeNoted << std::endl;
+    }
     if (!settings.notes || dealState == nullptr || mover.hasNoCards() || !dealState->leading()) {
         return;
     }

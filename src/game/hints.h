@@ -10,6 +10,7 @@
 #include "analysis/card_pattern.h"
 #include "analysis/pattern_words.h"
 #include "game/game.h"
+#include "game/stake.h"
 #include "game/thinking_notice.h"
 #include "io/line_source.h"
 #include "players/kav_human_player.h"
@@ -41,6 +42,11 @@ public:
 
     // The deal the person plays, read for the suggestion and the rounds.
     void follow(const DealState& deal) { dealState = &deal; }
+    // With bidding, the deal's stake: a bomb or the rocket that doubles it is noted.
+    void followStake(const Stake& stake) {
+        dealStake = &stake;
+        stakeNoted = stake.value();
+    }
 
     // What the person's player tells: a turn begins, a line was refused.
     TurnAdvisor& advisor() { return advice; }
@@ -60,6 +66,8 @@ private:
     std::vector<Card> suggestion(const KavPlayer& human);
 
     std::array<const KavPlayer*, seatCount> players;
+    const Stake* dealStake = nullptr;
+    int stakeNoted = 0;
     const KavPlayer* person;
     std::ostream& out;
     NoteSettings settings;

@@ -64,7 +64,7 @@ struct StrongSettings {
     std::array<double, 3> bidChances = defaultBidChances;
 
     static constexpr int defaultBidPlayouts = 400;
-    static constexpr std::array<double, 3> defaultBidChances{0.25, 0.35, 0.45};
+    static constexpr std::array<double, 3> defaultBidChances{0.15, 0.25, 0.35};
 };
 
 // The playouts of the expert strategy: by role, the chooser as the planner,
