@@ -102,24 +102,23 @@ int InformationSetTree::addChild(int node, const PackedPlay& play, int seat) {
     return at;
 }
 
-void InformationSetTree::listPlays(int node, const DealState& deal) {
-    here.clear();
-    if (deal.toMove() == chooser) {
-        // The chooser's hand and the table follow from the plays that lead
-        // here, so its candidates are the same in every sampled deal.
-        Node& at = nodes[static_cast<std::size_t>(node)];
-        if (at.playsBegin < 0) {
-            packedLegalMoves(deal.hand(chooser), deal.leading(), deal.onTable(), generated);
-            searchCandidates(generated, greedyMove(deal).cards, lightest, here);
-            at.playsBegin = static_cast<int>(chooserPlays.size());
-            at.playsCount = static_cast<int>(here.size());
-            chooserPlays.insert(chooserPlays.end(), here.begin(), here.end());
-            return;
-        }
-        const auto begin = chooserPlays.begin() + at.playsBegin;
-        here.assign(begin, begin + at.playsCount);
+void InformationSetTree::listChooserPlays(Node& at, const DealState& deal) {
+    // The chooser's hand and the table follow from the plays that lead
+    // here, so its candidates are the same in every sampled deal.
+    if (at.playsBegin >= 0) {
         return;
     }
+    here.clear();
+    packedLegalMoves(deal.hand(chooser), deal.leading(), deal.onTable(), generated);
+    searchCandidates(generated, greedyMove(deal).cards, lightest, here);
+    at.playsBegin = static_cast<int>(chooserPlays.size());
+    at.playsCount = static_cast<int>(here.size());
+    chooserPlays.insert(chooserPlays.end(), here.begin(), here.end());
+    chooserChildren.insert(chooserChildren.end(), here.size(), -1);
+}
+
+void InformationSetTree::listPlays(const DealState& deal) {
+    here.clear();
     const auto add = [this](const PackedPlay& play) {
         for (const PackedPlay& listed : here) {
             if (listed.cards == play.cards) {
@@ -145,8 +144,43 @@ void InformationSetTree::listPlays(int node, const DealState& deal) {
     }
 }
 
+double InformationSetTree::boundOf(Node& child) const {
+    ++child.available;
+    return static_cast<double>(child.wins) / child.visits +
+           exploration * std::sqrt(logOfCount(child.available) / child.visits);
+}
+
+std::pair<int, bool> InformationSetTree::chooseAmongCandidates(int node, const DealState& deal) {
+    listChooserPlays(nodes[static_cast<std::size_t>(node)], deal);
+    const Node& at = nodes[static_cast<std::size_t>(node)];
+    const auto begin = static_cast<std::size_t>(at.playsBegin);
+    const auto count = static_cast<std::size_t>(at.playsCount);
+    int best = -1;
+    double bestBound = -1.0;
+    for (std::size_t k = begin; k < begin + count; ++k) {
+        const int child = chooserChildren[k];
+        if (child < 0) {
+            if (full()) {
+                return {-1, true};
+            }
+            const int added = addChild(node, chooserPlays[k], chooser);
+            chooserChildren[k] = added;
+            return {added, true};
+        }
+        const double bound = boundOf(nodes[static_cast<std::size_t>(child)]);
+        if (bound > bestBound) {
+            bestBound = bound;
+            best = child;
+        }
+    }
+    return {best, false};
+}
+
 std::pair<int, bool> InformationSetTree::choose(int node, const DealState& deal) {
-    listPlays(node, deal);
+    if (deal.toMove() == chooser) {
+        return chooseAmongCandidates(node, deal);
+    }
+    listPlays(deal);
     int best = -1;
     double bestBound = -1.0;
     for (const PackedPlay& play : here) {
@@ -154,10 +188,7 @@ std::pair<int, bool> InformationSetTree::choose(int node, const DealState& deal)
         if (child < 0) {
             return full() ? std::make_pair(-1, true) : std::make_pair(addChild(node, play, deal.toMove()), true);
         }
-        Node& c = nodes[static_cast<std::size_t>(child)];
-        ++c.available;
-        const double bound =
-            static_cast<double>(c.wins) / c.visits + exploration * std::sqrt(logOfCount(c.available) / c.visits);
+        const double bound = boundOf(nodes[static_cast<std::size_t>(child)]);
         if (bound > bestBound) {
             bestBound = bound;
             best = child;

@@ -49,7 +49,14 @@ private:
     bool full() const { return nodes.size() >= static_cast<std::size_t>(mostNodes); }
     int childMaking(int node, PackedCounts cards) const;
     int addChild(int node, const PackedPlay& play, int seat);
-    void listPlays(int node, const DealState& deal);
+    // The plays a seat other than the chooser may make here, into `here`.
+    void listPlays(const DealState& deal);
+    // The chooser's candidates of a node, listed once.
+    void listChooserPlays(Node& at, const DealState& deal);
+    // The child of the chooser's node to go to, as choose.
+    std::pair<int, bool> chooseAmongCandidates(int node, const DealState& deal);
+    // The upper confidence bound of the child, counting this walk as one that could make its play.
+    double boundOf(Node& child) const;
     // The node to go to next (-1: one to add, in a full tree), and whether
     // it was just added.
     std::pair<int, bool> choose(int node, const DealState& deal);
@@ -57,6 +64,9 @@ private:
     int chooser;
     std::vector<Node> nodes;               // the root first
     std::vector<PackedPlay> chooserPlays;  // the candidates of every chooser's node
+    // The child each of those candidates leads to, -1 until it is added: a
+    // chooser's node finds its children without a search.
+    std::vector<int> chooserChildren;
     std::vector<int> path;
     // Working lists, kept so that a walk allocates nothing once they have room.
     std::vector<PackedPlay> here;

@@ -178,9 +178,22 @@ PackedPlay plannedLead(const DealState& deal, PlannerRoom& room) {
     return lead;
 }
 
+// Whether one play of the whole hand could beat the table: it must be of the
+// table's kind, and so as many cards, unless it is a bomb or the rocket. A
+// table known by its kind alone (the position a search starts from) may be
+// beaten by anything.
+bool mayGoOutOver(PackedCounts hand, const PackedPlay& table) {
+    return table.cards == 0 || total(hand) == total(table.cards) || hand == bombCards(hand);
+}
+
 PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
     const int seat = deal.toMove();
     const PackedCounts hand = deal.hand(seat);
+    // A partner's play stands unless the hand goes out over it; most often
+    // it cannot, and the plays need not be listed to know it.
+    if (sameSide(seat, deal.lastSeat()) && !mayGoOutOver(hand, deal.onTable())) {
+        return PackedPlay{};
+    }
     packedLegalMoves(hand, false, deal.onTable(), room.moves);
     const PackedPlay out = goingOut(hand, room.moves);
     if (out.type != PatternType::None || sameSide(seat, deal.lastSeat())) {
