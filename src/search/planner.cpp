@@ -110,7 +110,7 @@ int playsLeft(PackedCounts hand) {
 }
 
 PlannerRoom::PlannerRoom()
-    : reckoned(std::size_t{1} << slotBits, ~PackedCounts{0}),
+    : reckoned(std::size_t{1} << reckonedBits, ~PackedCounts{0}),
       leads(std::size_t{1} << slotBits, Lead{~PackedCounts{0}, {}}) {
     moves.reserve(mostPlaysOfAHand);
 }
@@ -215,7 +215,7 @@ PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
 }  // namespace
 
 int PlannerRoom::playsLeft(PackedCounts hand) {
-    PackedCounts& slot = reckoned[slotOf(hand, slotBits)];
+    PackedCounts& slot = reckoned[slotOf(hand, reckonedBits)];
     if ((slot & handBits) != hand) {
         // No hand holds more than fifteen plays, one a rank at most.
         slot = hand | static_cast<PackedCounts>(::playsLeft(hand)) << countBits;

@@ -25,6 +25,10 @@ struct PlannerRoom {
         PackedPlay play;
     };
     static constexpr unsigned slotBits = 12;
+    // The hands reckoned are many more than the leads: a decision meets some
+    // hundred thousand, and each one recomputed costs a few hundred
+    // instructions.
+    static constexpr unsigned reckonedBits = 16;
     std::vector<PackedPlay> moves;
     // Each slot a hand in its low sixty bits and its plays left in the top four.
     std::vector<PackedCounts> reckoned;
