@@ -127,8 +127,8 @@ void InformationSetTree::listPlays(const DealState& deal) {
         }
         here.push_back(play);
     };
-    for (int style = 0; style < styleCount; ++style) {
-        add(styleMove(static_cast<Style>(style), deal));
+    for (const PackedPlay& play : everyStyleMove(deal)) {
+        add(play);
     }
     if (!deal.leading()) {
         add(PackedPlay{});

@@ -4,26 +4,30 @@ namespace {
 
 using namespace packed;
 
-PackedPlay partnerMove(const DealState& deal) {
-    const int seat = deal.toMove();
-    if (!deal.leading() && sameSide(seat, deal.lastSeat())) {
+bool partnersPlayStands(const DealState& deal) { return !deal.leading() && sameSide(deal.toMove(), deal.lastSeat()); }
+
+// The partner style's play, given the greedy one when it may be needed:
+// `greedy` is called at most once.
+template <typename Greedy>
+PackedPlay partnerMove(const DealState& deal, Greedy greedy) {
+    if (partnersPlayStands(deal)) {
         return PackedPlay{};
     }
-    const PackedPlay greedy = greedyMove(deal);
+    const PackedPlay play = greedy();
     // A bomb or the rocket over anything else only against a hand close to its end.
-    if (!deal.leading() && isBombOrRocket(greedy.type) && !isBombOrRocket(deal.onTable().type) &&
+    if (!deal.leading() && isBombOrRocket(play.type) && !isBombOrRocket(deal.onTable().type) &&
         total(deal.hand(deal.lastSeat())) > closeToTheEnd) {
         return PackedPlay{};
     }
-    return greedy;
+    return play;
 }
 
-PackedPlay cautiousMove(const DealState& deal) {
-    const int seat = deal.toMove();
-    if (!deal.leading() && sameSide(seat, deal.lastSeat())) {
+template <typename Greedy>
+PackedPlay cautiousMove(const DealState& deal, Greedy greedy) {
+    if (partnersPlayStands(deal)) {
         return PackedPlay{};
     }
-    const PackedCounts hand = deal.hand(seat);
+    const PackedCounts hand = deal.hand(deal.toMove());
     const PackedCounts kept = bombCards(hand);
     const PackedPlay& table = deal.onTable();
     // First without the bombs and the rocket.
@@ -35,7 +39,7 @@ PackedPlay cautiousMove(const DealState& deal) {
         }
     }
     if (deal.leading() || kept == hand || fewestOfTheOtherSide(deal) <= aboutToGoOut) {
-        return greedyMove(deal);
+        return greedy();
     }
     return PackedPlay{};
 }
@@ -53,14 +57,21 @@ int fewestOfTheOtherSide(const DealState& deal) {
 }
 
 PackedPlay styleMove(Style style, const DealState& deal) {
+    const auto greedy = [&deal] { return greedyMove(deal); };
     switch (style) {
         case Style::Partner:
-            return partnerMove(deal);
+            return partnerMove(deal, greedy);
         case Style::Cautious:
-            return cautiousMove(deal);
+            return cautiousMove(deal, greedy);
         default:
-            return greedyMove(deal);
+            return greedy();
     }
+}
+
+std::array<PackedPlay, styleCount> everyStyleMove(const DealState& deal) {
+    const PackedPlay greedy = greedyMove(deal);
+    const auto known = [&greedy] { return greedy; };
+    return {greedy, partnerMove(deal, known), cautiousMove(deal, known)};
 }
 
 int stylePlayout(DealState deal, const std::array<Style, seatCount>& styles) {

@@ -25,6 +25,8 @@ inline constexpr int aboutToGoOut = 2;
 
 // The style's play for the seat to move.
 PackedPlay styleMove(Style style, const DealState& deal);
+// Every style's play, by style, the greedy choice worked out once.
+std::array<PackedPlay, styleCount> everyStyleMove(const DealState& deal);
 
 // Whether the two seats play on the same side.
 constexpr bool sameSide(int seat, int other) { return (seat == landlordSeat) == (other == landlordSeat); }
