@@ -111,7 +111,8 @@ int playsLeft(PackedCounts hand) {
 
 PlannerRoom::PlannerRoom()
     : reckoned(std::size_t{1} << reckonedBits, ~PackedCounts{0}),
-      leads(std::size_t{1} << slotBits, Lead{~PackedCounts{0}, {}}) {
+      leads(std::size_t{1} << slotBits, Lead{~PackedCounts{0}, {}}),
+      answers(std::size_t{1} << answerBits, Answer{~PackedCounts{0}, 0, {}}) {
     moves.reserve(mostPlaysOfAHand);
 }
 
@@ -186,6 +187,26 @@ bool mayGoOutOver(PackedCounts hand, const PackedPlay& table) {
     return table.cards == 0 || total(hand) == total(table.cards) || hand == bombCards(hand);
 }
 
+// The table's shape, all that the plays that beat it depend on.
+std::uint32_t shapeOf(const PackedPlay& play) {
+    return static_cast<std::uint32_t>(play.type) | static_cast<std::uint32_t>(play.mainRank + 1) << 4U |
+           static_cast<std::uint32_t>(play.length + 1) << 9U;
+}
+
+// The cheapest play of the room's moves, when it is worth making against the
+// other side; else a pass.
+PackedPlay answerOf(PackedCounts hand, int fewest, bool ownerClose, PlannerRoom& room) {
+    const PackedPlay best = cheapest(hand, fewest, room);
+    if (best.type == PatternType::None) {
+        return best;
+    }
+    const int after = room.playsLeft(hand - best.cards);
+    if (isBombOrRocket(best.type)) {
+        return ownerClose || after <= 1 ? best : PackedPlay{};
+    }
+    return after < room.playsLeft(hand) || ownerClose || fewest <= aboutToGoOut ? best : PackedPlay{};
+}
+
 PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
     const int seat = deal.toMove();
     const PackedCounts hand = deal.hand(seat);
@@ -194,22 +215,28 @@ PackedPlay plannedAnswer(const DealState& deal, PlannerRoom& room) {
     if (sameSide(seat, deal.lastSeat()) && !mayGoOutOver(hand, deal.onTable())) {
         return PackedPlay{};
     }
+    const bool partner = sameSide(seat, deal.lastSeat());
+    const int fewest = fewestOfTheOtherSide(deal);
+    const bool ownerClose = total(deal.hand(deal.lastSeat())) <= closeToTheEnd;
+    // Besides the hand and the table's shape, the answer to the other side
+    // follows from the shortest hand of that side and whether the table's
+    // owner is close to its end: the same come back playout after playout.
+    constexpr int fewestThatMatters = 3;
+    const PackedCounts key = hand | static_cast<PackedCounts>(std::min(fewest, fewestThatMatters)) << countBits |
+                             static_cast<PackedCounts>(ownerClose ? 1 : 0) << (countBits + 2U);
+    const std::uint32_t table = shapeOf(deal.onTable());
+    PlannerRoom::Answer& known = room.answers[slotOf(key ^ table, PlannerRoom::answerBits)];
+    if (!partner && known.key == key && known.table == table) {
+        return known.play;
+    }
     packedLegalMoves(hand, false, deal.onTable(), room.moves);
     const PackedPlay out = goingOut(hand, room.moves);
-    if (out.type != PatternType::None || sameSide(seat, deal.lastSeat())) {
+    if (out.type != PatternType::None || partner) {
         return out;
     }
-    const int fewest = fewestOfTheOtherSide(deal);
-    const PackedPlay best = cheapest(hand, fewest, room);
-    if (best.type == PatternType::None) {
-        return best;
-    }
-    const int after = room.playsLeft(hand - best.cards);
-    const bool ownerClose = total(deal.hand(deal.lastSeat())) <= closeToTheEnd;
-    if (isBombOrRocket(best.type)) {
-        return ownerClose || after <= 1 ? best : PackedPlay{};
-    }
-    return after < room.playsLeft(hand) || ownerClose || fewest <= aboutToGoOut ? best : PackedPlay{};
+    const PackedPlay answer = answerOf(hand, fewest, ownerClose, room);
+    known = PlannerRoom::Answer{key, table, answer};
+    return answer;
 }
 
 }  // namespace

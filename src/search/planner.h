@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "search/deal_state.h"
@@ -24,7 +25,16 @@ struct PlannerRoom {
         PackedCounts key;
         PackedPlay play;
     };
+    // An answer chosen before, for a hand in the low sixty bits of the key,
+    // whether the table's owner is close to its end and the other side's
+    // shortest hand (up to three) in the top four, and the table's shape.
+    struct Answer {
+        PackedCounts key;
+        std::uint32_t table;
+        PackedPlay play;
+    };
     static constexpr unsigned slotBits = 12;
+    static constexpr unsigned answerBits = 14;
     // The hands reckoned are many more than the leads: a decision meets some
     // hundred thousand, and each one recomputed costs a few hundred
     // instructions.
@@ -33,6 +43,7 @@ struct PlannerRoom {
     // Each slot a hand in its low sixty bits and its plays left in the top four.
     std::vector<PackedCounts> reckoned;
     std::vector<Lead> leads;
+    std::vector<Answer> answers;
 };
 
 // The planner: a seat that plays to need as few plays as it can, from what
