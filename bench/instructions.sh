@@ -44,7 +44,7 @@ done
 # counted inside the playout function alone, and per search decision.
 playout_limit=3000
 decision_limit=4000000
-expert_limit=47000000
+expert_limit=45000000
 arena=(--deals 3 --landlord search --threads 1)
 expert_arena=(--deals 3 --landlord expert --farmers expert --threads 1)
 # search FUNCTION ARENA-OPTION...: the instructions inside the function, then

@@ -33,7 +33,8 @@ int cardsOf(const PackedPlay& play) { return play.type == PatternType::None ? -1
 
 }  // namespace
 
-EndgameSearch::EndgameSearch(int tableBits) : entries(std::size_t{1} << static_cast<unsigned>(tableBits)) {
+EndgameSearch::EndgameSearch(int tableBits)
+    : entries(std::size_t{1} << static_cast<unsigned>(tableBits)), triedLists(std::size_t{1} << triedBits) {
     generated.reserve(mostPlaysOfAHand);
 }
 
@@ -62,9 +63,26 @@ std::size_t EndgameSearch::tried(const DealState& deal, std::size_t depth) {
         movesAt.emplace_back().reserve(mostTriedPlays);
     }
     std::vector<PackedPlay>& moves = movesAt[depth];
-    packedLegalMoves(deal.hand(deal.toMove()), deal.leading(), deal.onTable(), generated);
+    const PackedCounts hand = deal.hand(deal.toMove());
+    // What the plays depend on besides the hand: the table's shape, or the lead.
+    constexpr std::uint32_t leadShape = ~std::uint32_t{0};
+    const PackedPlay& table = deal.onTable();
+    const std::uint32_t shape = deal.leading() ? leadShape : shapeOf(table);
+    TriedPlays& known =
+        triedLists[static_cast<std::size_t>(((hand ^ shape) * 0x9e3779b97f4a7c15ULL) >> (64U - triedBits))];
+    if (known.hand == hand && known.table == shape) {
+        moves.assign(known.plays.begin(), known.plays.begin() + known.count);
+        return moves.size();
+    }
+    packedLegalMoves(hand, deal.leading(), table, generated);
     keepLightestOfEachShape(generated, moves);
     sortPlaysStably(moves, [](const PackedPlay& a, const PackedPlay& b) { return cardsOf(a) > cardsOf(b); });
+    if (moves.size() <= TriedPlays::most) {
+        known.hand = hand;
+        known.table = shape;
+        known.count = static_cast<std::uint32_t>(moves.size());
+        std::copy(moves.begin(), moves.end(), known.plays.begin());
+    }
     return moves.size();
 }
 

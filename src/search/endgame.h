@@ -28,6 +28,18 @@ private:
         std::int8_t landlordWins = -1;  // -1 while empty
     };
 
+    // The plays tried from a hand against a table's shape, kept: the same
+    // hands and tables come back from position to position far more often
+    // than whole positions do.
+    struct TriedPlays {
+        static constexpr std::size_t most = 40;
+        PackedCounts hand = ~PackedCounts{0};
+        std::uint32_t table = 0;
+        std::uint32_t count = 0;
+        std::array<PackedPlay, most> plays{};
+    };
+    static constexpr unsigned triedBits = 10;
+
     int solve(const DealState& deal, std::size_t depth);
     Entry& slotOf(const DealState& deal);
     std::size_t tried(const DealState& deal, std::size_t depth);
@@ -37,6 +49,7 @@ private:
     static constexpr std::size_t mostTriedPlays = 64;
 
     std::vector<Entry> entries;
+    std::vector<TriedPlays> triedLists;
     // The plays tried at each depth, kept so that a search allocates nothing
     // once it has been as deep before.
     std::vector<std::vector<PackedPlay>> movesAt;

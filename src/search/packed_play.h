@@ -17,6 +17,13 @@ struct PackedPlay {
 };
 static_assert(sizeof(PackedPlay) == 16, "a play fits in two registers");
 
+// A play's kind, deciding rank and length in one word (fourteen bits): all
+// that tells which plays beat it.
+constexpr std::uint32_t shapeOf(const PackedPlay& play) {
+    return static_cast<std::uint32_t>(play.type) | static_cast<std::uint32_t>(play.mainRank + 1) << 4U |
+           static_cast<std::uint32_t>(play.length + 1) << 9U;
+}
+
 // The greedy choice of the computer players, on packed counts: exactly what
 // greedyChoice answers for the same hand, table and lead, kickers included,
 // with none of its tables.

@@ -187,12 +187,6 @@ bool mayGoOutOver(PackedCounts hand, const PackedPlay& table) {
     return table.cards == 0 || total(hand) == total(table.cards) || hand == bombCards(hand);
 }
 
-// The table's shape, all that the plays that beat it depend on.
-std::uint32_t shapeOf(const PackedPlay& play) {
-    return static_cast<std::uint32_t>(play.type) | static_cast<std::uint32_t>(play.mainRank + 1) << 4U |
-           static_cast<std::uint32_t>(play.length + 1) << 9U;
-}
-
 // The cheapest play of the room's moves, when it is worth making against the
 // other side; else a pass.
 PackedPlay answerOf(PackedCounts hand, int fewest, bool ownerClose, PlannerRoom& room) {
