@@ -33,12 +33,13 @@ struct PlannerRoom {
         std::uint32_t table;
         PackedPlay play;
     };
+    // The sizes of the rooms, as powers of two: the hands reckoned and the
+    // answers come back more often than the leads, and each one recomputed
+    // costs a few hundred instructions; larger rooms save few more
+    // instructions and cost the processor's caches.
     static constexpr unsigned slotBits = 12;
-    static constexpr unsigned answerBits = 14;
-    // The hands reckoned are many more than the leads: a decision meets some
-    // hundred thousand, and each one recomputed costs a few hundred
-    // instructions.
-    static constexpr unsigned reckonedBits = 16;
+    static constexpr unsigned answerBits = 13;
+    static constexpr unsigned reckonedBits = 14;
     std::vector<PackedPlay> moves;
     // Each slot a hand in its low sixty bits and its plays left in the top four.
     std::vector<PackedCounts> reckoned;
