@@ -266,8 +266,9 @@ public:
         // The deal counts as soon as its result is out, before anything
         // slow after it that Ctrl-C may cut short.
         score.add(won, players, options.bidding ? g.stake().value() : 1);
-        if (options.bidding && table == nullptr) {
-            std::cerr << "stake of the deal: " << g.stake().describe() << std::endl;
+        const std::string stakeLine = options.bidding ? "stake of the deal: " + g.stake().describe() : std::string();
+        if (!stakeLine.empty() && table == nullptr) {
+            std::cerr << stakeLine << std::endl;
         }
         // The score line without its "score ", as the record's score line follows it.
         closeRecord(won ? RecordEnd::Landlord : RecordEnd::Farmers,
@@ -284,8 +285,7 @@ public:
                 options.deals > 1 ? score.line(printable(name, false, longestShownName)) : std::string();
             const std::vector<std::string> reviewed = options.review ? review.lines() : std::vector<std::string>{};
             const bool last = index + 1 == options.deals;
-            const std::string stake = options.bidding ? "stake of the deal: " + g.stake().describe() : std::string();
-            return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last, stake})};
+            return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last, stakeLine})};
         }
         const bool reviewLost = options.review && !writeReviewLines(review.lines());
         return {std::nullopt, won, reviewLost || recordFailed, true};

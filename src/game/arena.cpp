@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/game.h"
+#include "game/score.h"
 #include "players/external_player.h"
 #include "record/deal_recorder.h"
 
@@ -105,15 +106,13 @@ public:
     BiddingDeal outcome(const Game& game, bool landlordWon, int forfeiter, bool bidding) {
         tally.lone = lone;
         tally.stake = game.seated() && bidding ? game.stake().value() : 1;
-        for (std::size_t k = 0; k < players.size(); ++k) {
-            const bool landlord =
-                game.seated() ? players[k]->getSeat() == landlordSeat : static_cast<int>(k) == forfeiter;
-            if (landlord) {
+        tally.landlord = forfeiter;
+        for (std::size_t k = 0; k < players.size() && game.seated(); ++k) {
+            if (players[k]->getSeat() == landlordSeat) {
                 tally.landlord = static_cast<int>(k);
             }
-            const int won = landlord ? 2 * tally.stake : tally.stake;
-            tally.points[k] = landlord == landlordWon ? won : -won;
         }
+        tally.points = dealPoints(tally.landlord, landlordWon, tally.stake);
         tally.winningBid = game.seated() && bidding ? game.stake().bid : lowestBid;
         return tally;
     }
@@ -274,14 +273,14 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     return outcome;
 }
 
-void SideTally::add(double dealPoints, const BiddingDeal& deal, const std::vector<int>& indices, int side) {
+void SideTally::add(double dealPoints, const BiddingDeal& deal, bool wasLandlord, int side) {
     ++deals;
     points += dealPoints;
     squares += dealPoints * dealPoints;
     for (int b = 0; b <= highestBid; ++b) {
         bids[static_cast<std::size_t>(b)] += deal.bids[static_cast<std::size_t>(side)][static_cast<std::size_t>(b)];
     }
-    if (std::find(indices.begin(), indices.end(), deal.landlord) == indices.end()) {
+    if (!wasLandlord) {
         return;
     }
     const auto bid = static_cast<std::size_t>(deal.winningBid);
@@ -310,11 +309,10 @@ namespace {
 
 // Counts a deal with bidding into the tallies of the two sides.
 void countBiddingDeal(const BiddingDeal& deal, std::array<SideTally, 2>& sides) {
-    const std::vector<int> alone{deal.lone};
-    const std::vector<int> pair{(deal.lone + 1) % playerCount, (deal.lone + 2) % playerCount};
-    const auto at = [&deal](int index) { return deal.points[static_cast<std::size_t>(index)]; };
-    sides[0].add(at(deal.lone), deal, alone, 0);
-    sides[1].add((at(pair[0]) + at(pair[1])) / 2.0, deal, pair, 1);
+    const auto at = [&deal](int index) { return deal.points[static_cast<std::size_t>(index % playerCount)]; };
+    const bool loneLandlord = deal.landlord == deal.lone;
+    sides[0].add(at(deal.lone), deal, loneLandlord, 0);
+    sides[1].add((at(deal.lone + 1) + at(deal.lone + 2)) / 2.0, deal, !loneLandlord && deal.landlord >= 0, 1);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ struct SideTally {
     std::array<int, highestBid + 1> landlordAt{};  // deals it was the landlord at each winning bid
     std::array<int, highestBid + 1> wonAt{};       // and won
 
-    void add(double dealPoints, const BiddingDeal& deal, const std::vector<int>& indices, int side);
+    // A deal's points a player of the side, whether one of its players was the landlord.
+    void add(double dealPoints, const BiddingDeal& deal, bool wasLandlord, int side);
     void merge(const SideTally& other);
 };
 

@@ -5,6 +5,10 @@
 
 #include "game/game.h"
 
+// Each player's points for one deal, by player index: the landlord wins or
+// loses twice the stake, each farmer the stake.
+std::array<int, playerCount> dealPoints(int landlord, bool landlordWon, int stake);
+
 // The running score of a match: the landlord wins or loses twice the
 // deal's stake, each farmer the stake (1 without bidding); by player index
 // (Alice, Bob, the person).

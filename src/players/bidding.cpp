@@ -47,12 +47,5 @@ int handStrength(const std::vector<Card>& hand) {
 
 int greedyBid(const std::vector<Card>& hand, const BidsSoFar& bids) {
     constexpr std::array<int, highestBid> pointsFor{6, 8, 10};  // for 1, 2, 3
-    const int points = handStrength(hand);
-    int wanted = passBid;
-    for (int bid = lowestBid; bid <= highestBid; ++bid) {
-        if (points >= pointsFor[static_cast<std::size_t>(bid - 1)]) {
-            wanted = bid;
-        }
-    }
-    return bidWithin(wanted, bids);
+    return bidWithin(highestBidReached(handStrength(hand), pointsFor), bids);
 }

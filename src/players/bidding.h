@@ -40,6 +40,18 @@ int bidOfWord(std::string_view word);
 int handStrength(const std::vector<Card>& hand);
 int greedyBid(const std::vector<Card>& hand, const BidsSoFar& bids);
 
+// The highest bid whose threshold (for 1, 2, 3) the measure reaches, or passBid.
+template <typename Measure>
+int highestBidReached(Measure measure, const std::array<Measure, highestBid>& needed) {
+    int reached = passBid;
+    for (int bid = lowestBid; bid <= highestBid; ++bid) {
+        if (measure >= needed[static_cast<std::size_t>(bid - lowestBid)]) {
+            reached = bid;
+        }
+    }
+    return reached;
+}
+
 // The bid a seat makes from its own measure of a hand, the bid it would
 // make on a table with no bids yet: the highest bid it allows, else a pass.
 inline int bidWithin(int wanted, const BidsSoFar& bids) { return wanted > bids.highest() ? wanted : passBid; }

@@ -105,11 +105,5 @@ int StrongPlayer::bid(const BidsSoFar& bids) {
     const std::uint64_t seed = (settings.dealNumber * seatCount + static_cast<std::uint64_t>(bids.count)) ^ bidSalt;
     const double chance = landlordChance(packed::packedOf(countsOf(getHand())), settings.bidPlayouts, seed,
                                          settings.model.styles != PlayoutStyles::Greedy);
-    int wanted = passBid;
-    for (int bid = lowestBid; bid <= highestBid; ++bid) {
-        if (chance >= settings.bidChances[static_cast<std::size_t>(bid - lowestBid)]) {
-            wanted = bid;
-        }
-    }
-    return bidWithin(wanted, bids);
+    return bidWithin(highestBidReached(chance, settings.bidChances), bids);
 }

@@ -317,15 +317,6 @@ int lostByFailing(const std::string& report) {
     return at == std::string::npos ? -1 : std::stoi(report.substr(at + label.size()));
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Whether every process whose pid the file lists has gone, given a moment.
 bool allGone(const std::string& pidFile) {
     for (const std::string& line : linesOf(readFile(pidFile))) {

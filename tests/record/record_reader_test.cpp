@@ -2,29 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "io/printable.h"
+#include "support/program_run.h"
 
 namespace {
 
 // A record of deal 3267 as the game wrote it: refusals, passes and a win.
-std::string aRecord() {
-    std::ifstream in(CLIMB_RECORDS "/deal_3267.rec", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::string aRecord() { return readFile(CLIMB_RECORDS "/deal_3267.rec"); }
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -148,10 +132,7 @@ TEST(EscapeText, KeepsUtf8AndMakesEveryOtherByteOfControlPrintable) {
 // again, and Bob (seat 0) bid highest. Lines 11-13 the passes, 14 the
 // redeal, 15 Alice's 1, 16 Bob's 2, 17 Cy's pass, 18 the first play.
 TEST(ReadRecord, BidsAreCheckedAsTheyAreRead) {
-    std::ifstream in(CLIMB_RECORDS "/deal_100_bidding.rec", std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string record = read.str();
+    const std::string record = readFile(CLIMB_RECORDS "/deal_100_bidding.rec");
     const RecordRead whole = readRecord(record, "bids.rec");
     ASSERT_EQ(whole.error, "");
     ASSERT_EQ(whole.deals.size(), 1U);

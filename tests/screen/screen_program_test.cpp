@@ -39,16 +39,6 @@ void startDeal(TmuxSession& pane, const std::string& name) {
     ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
 }
 
-// The lines of the pane.
-std::vector<std::string> rowsOf(const std::string& screen) {
-    std::vector<std::string> rows;
-    std::istringstream in(screen);
-    for (std::string row; std::getline(in, row);) {
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // The faces of a line of cards, sorted, so that two orders compare equal.
 std::vector<std::string> facesIn(const std::string& text) {
     std::vector<std::string> faces;
@@ -90,7 +80,7 @@ TEST_F(Screen, TheFirstScreenShowsBothSeatsTheirCardsAndTheHand) {
     const std::string shown = pane.screen();
     EXPECT_NE(shown.find("Alice  farmer"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Bob  farmer"), std::string::npos) << shown;
-    const std::vector<std::string> rows = rowsOf(shown);
+    const std::vector<std::string> rows = linesOf(shown);
     ASSERT_GT(rows.size(), 14U);
     EXPECT_EQ(std::count(rows[4].begin(), rows[4].end(), '1'), 2) << rows[4];  // "17 cards" twice
     EXPECT_NE(rows[4].find("17 cards"), std::string::npos) << rows[4];
@@ -136,7 +126,7 @@ TEST_F(Screen, TypedFacesCompleteAndMarkedCardsAndTheSuggestionArePlayedWithEnte
     ASSERT_TRUE(pane.waitFor("play: _")) << pane.screen();
     // The two 3s at the left of the hand: marked, they rise a row.
     pane.keys("m Right m");
-    ASSERT_TRUE(pane.waitUntil([](const std::string& shown) { return rowsOf(shown).at(13) == "  3 3"; }))
+    ASSERT_TRUE(pane.waitUntil([](const std::string& shown) { return linesOf(shown).at(13) == "  3 3"; }))
         << pane.screen();
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitFor("before: you 3 3")) << pane.screen();
@@ -157,7 +147,7 @@ TEST_F(Screen, TypedFacesCompleteAndMarkedCardsAndTheSuggestionArePlayedWithEnte
 // The screen's end of deal: the winner's line and what each seat held.
 std::map<std::string, std::vector<std::string>> heldAtTheEnd(const std::string& shown) {
     std::map<std::string, std::vector<std::string>> held;
-    for (const std::string& row : rowsOf(shown)) {
+    for (const std::string& row : linesOf(shown)) {
         const std::size_t role = row.find(" (");
         const std::size_t colon = row.find("): ");
         if (row.rfind("    ", 0) == 0 && role != std::string::npos && colon != std::string::npos) {
