@@ -141,11 +141,15 @@ bool ExternalPlayer::tell(const std::string& line) {
     return !hasLeft();
 }
 
+bool ExternalPlayer::readyForTheDeal() {
+    carriedOver = bot.running();
+    return !(carriedOver && leftForUnaskedLine()) && started();
+}
+
 void ExternalPlayer::setSeat(int seat) {
     KavPlayer::setSeat(seat);
-    carriedOver = bot.running();
     // The hand is whole once the seats are given: the deal can begin.
-    if ((carriedOver && leftForUnaskedLine()) || !started()) {
+    if (!readyForTheDeal()) {
         return;
     }
     if (tell("deal " + std::to_string(deal)) && tell("seat " + std::to_string(seat))) {
@@ -204,8 +208,7 @@ std::vector<Card> ExternalPlayer::play() {
 }
 
 int ExternalPlayer::bid(const BidsSoFar& bids) {
-    carriedOver = bot.running();
-    if ((carriedOver && leftForUnaskedLine()) || !started()) {
+    if (!readyForTheDeal()) {
         return passBid;
     }
     std::string request = "bid";

@@ -82,6 +82,9 @@ private:
     // Starts the program when it is not running; false, having left the
     // deal, when the system refuses.
     bool started();
+    // A program kept from the deal before must not have written since, and
+    // one not running is started; false, having left the deal, when either fails.
+    bool readyForTheDeal();
     // Leaves the deal when the program wrote a line no one asked for.
     bool leftForUnaskedLine();
     // A program kept from an earlier deal that has not answered in this one
