@@ -1,10 +1,12 @@
 #include "players/panel_player.h"
 
+#include <algorithm>
 #include <random>
 #include <utility>
 
 #include "search/packed_moves.h"
 #include "search/styles.h"
+#include "search/traits.h"
 
 namespace {
 
@@ -72,11 +74,52 @@ PackedPlay heuristicChoice(Strategy style, const SeatView& view, const std::vect
     return bombNow ? bestOf(moves, bombs, lowerBomb) : PackedPlay{};
 }
 
+// The view as a deal whose other hands hold the unseen cards in some split
+// of the right sizes: all a trait reads of them is how many cards they hold.
+DealState dealOfView(const SeatView& view, const PackedPlay& onTable) {
+    std::array<PackedCounts, seatCount> hands{};
+    hands[static_cast<std::size_t>(view.seat)] = packedOf(view.hand);
+    const PackedCounts unseen = packedOf(view.unseen);
+    const int next = nextSeatAfter(view.seat);
+    hands[static_cast<std::size_t>(next)] = lowestCards(unseen, view.held[static_cast<std::size_t>(next)]);
+    hands[static_cast<std::size_t>(nextSeatAfter(next))] = unseen - hands[static_cast<std::size_t>(next)];
+    return DealState(hands, view.seat, view.lastSeat, onTable);
+}
+
 }  // namespace
+
+std::optional<StyleTraits> traitsOf(Strategy style) {
+    StyleTraits traits;
+    switch (style) {
+        case Strategy::Hoarder:
+            traits.beatsPartnerWithin = closeHand;
+            traits.bombsWithin = 2;
+            traits.keepsBombsWhole = true;
+            traits.keepsSetsWhole = true;
+            traits.holdsTopCards = true;
+            traits.lead = LeadTrait::Lowest;
+            return traits;
+        case Strategy::Bomber:
+            traits.lead = LeadTrait::Strongest;
+            return traits;
+        case Strategy::Steady:
+            traits.beatsPartnerWithin = steadyBeatsPartnerWithin;
+            traits.bombsWithin = steadyBombsWithin;
+            traits.keepsSetsWhole = true;
+            traits.holdsTopCards = true;
+            traits.lead = LeadTrait::Lowest;
+            return traits;
+        default:
+            return std::nullopt;
+    }
+}
 
 RankCounts panelChoice(Strategy style, const SeatView& view, std::uint64_t deal) {
     const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
     const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packedOf(view.lastPlay));
+    if (const std::optional<StyleTraits> traits = traitsOf(style)) {
+        return slotCountsOf(traitMove(*traits, dealOfView(view, onTable)).cards);
+    }
     const std::vector<PackedPlay> moves = packedLegalMoves(packedOf(view.hand), leading, onTable);
     if (style == Strategy::Random) {
         std::mt19937_64 engine(deal * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(view.seat) * 1000003U +

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "players/kav_player.h"
 #include "players/strategy.h"
 #include "players/strong_player.h"
+#include "search/traits.h"
 
 // A computer player of one of the panel's styles, each written from its
 // description alone, to judge the strong strategy against ways of playing
@@ -20,6 +22,12 @@
 //             holds two cards or fewer, or when nothing else is left
 //   random    any play the rules accept, each as likely, drawn from the deal
 //             number, the seat and the turn, so that a deal replays
+// and three made of the searching players' traits (traitsOf), none of them
+// used to tune how those players read the others:
+//   hoarder   a profile of the family the search weighs
+//   bomber    another
+//   steady    a farmer that beats its partner from eight cards down and
+//             bombs against six: settings the family does not have
 class PanelPlayer : public KavPlayer {
 public:
     PanelPlayer(std::string name, std::ostream& out, Strategy style, std::uint64_t deal);
@@ -33,6 +41,14 @@ private:
     std::uint64_t deal;
     SeatKnowledge knowledge;
 };
+
+// A farmer of the steady style beats its partner's plays once it holds at
+// most this many cards, and bombs once a hand of the other side holds this few.
+inline constexpr int steadyBeatsPartnerWithin = 8;
+inline constexpr int steadyBombsWithin = 6;
+
+// The traits of a panel style made of them, or nothing.
+std::optional<StyleTraits> traitsOf(Strategy style);
 
 // The panel's style's play from what the seat may know.
 RankCounts panelChoice(Strategy style, const SeatView& view, std::uint64_t deal);

@@ -8,7 +8,7 @@
 #include "players/strong_player.h"
 
 const StrategyEntry& entryOf(Strategy strategy) {
-    return strategyTable[static_cast<std::size_t>(std::min(strategy, Strategy::Expert))];
+    return strategyTable[static_cast<std::size_t>(std::min(strategy, Strategy::Reader))];
 }
 
 const StrategyEntry* findStrategy(std::string_view name) {
@@ -66,10 +66,14 @@ std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::s
         case Strategy::Random:
         case Strategy::Partner:
         case Strategy::Cautious:
+        case Strategy::Hoarder:
+        case Strategy::Bomber:
+        case Strategy::Steady:
             return std::make_unique<PanelPlayer>(std::move(name), out, entry.strategy, making.deal);
         case Strategy::Search:
         case Strategy::Mixed:
         case Strategy::Expert:
+        case Strategy::Reader:
         case Strategy::External:
             break;
     }

@@ -20,9 +20,13 @@ enum class Strategy {
     Greedy,    // the most elaborate lead, the lowest play that beats
     Partner,   // a heuristic that lets its partner's plays stand
     Cautious,  // a heuristic that keeps its bombs and the rocket for the end
+    Hoarder,   // traits: keeps its sets, 2s and jokers whole, leads its lowest
+    Bomber,    // traits: bombs at once, beats its partner, leads its strongest
+    Steady,    // traits with settings the search does not weigh
     Search,    // search, its playouts all greedy
     Mixed,     // search, its playouts in a mixture of styles
     Expert,    // search, its playouts by role, ending in an exact search
+    Reader,    // the expert's search, the others' styles inferred from their play
     External,  // a program from outside, through the arena's line protocol
 };
 
@@ -47,6 +51,9 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
     {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", 0, {}},
     {Strategy::Partner, "partner", "", "greedy, but lets its partner's plays stand", 0, {}},
     {Strategy::Cautious, "cautious", "", "greedy, but keeps its bombs and the rocket for the end", 0, {}},
+    {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, its 2s and jokers for the end", 0, {}},
+    {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats even its partner", 0, {}},
+    {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late, helps its partner", 0, {}},
     {Strategy::Search,
      "search",
      "hard",
@@ -57,6 +64,8 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
      StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}},
     {Strategy::Expert, "expert", "expert", "the strongest: a tree of answers, a plan, an exact end",
      StrongSettings::expertDefaultPlayouts, expertModel},
+    {Strategy::Reader, "reader", "master", "the expert's search, reading the others' styles from their play",
+     StrongSettings::expertDefaultPlayouts, readerModel},
 }};
 
 // Older spellings kept for scripts: `strong` was climb's searching opponent,

@@ -6,21 +6,7 @@
 
 #include "search/bid_chance.h"
 #include "search/packed_play.h"
-
-namespace {
-
-// The lowest `count` cards of the counts.
-PackedCounts lowestCards(PackedCounts counts, int count) {
-    PackedCounts taken = 0;
-    for (int rank = lowestRank; rank <= highestRank && count > 0; ++rank) {
-        const int take = std::min(packed::countOf(counts, rank), count);
-        taken += packed::one(rank) * static_cast<unsigned>(take);
-        count -= take;
-    }
-    return taken;
-}
-
-}  // namespace
+#include "search/seeds.h"
 
 void SeatKnowledge::begin(const std::vector<Card>& hand, int seat) {
     own = seat;
@@ -31,7 +17,7 @@ void SeatKnowledge::begin(const std::vector<Card>& hand, int seat) {
     const PackedCounts unseen = packed::fullDeck - hands[static_cast<std::size_t>(seat)];
     const int next = nextSeatAfter(seat);
     hands[static_cast<std::size_t>(next)] =
-        lowestCards(unseen, next == landlordSeat ? landlordHandSize : farmerHandSize);
+        packed::lowestCards(unseen, next == landlordSeat ? landlordHandSize : farmerHandSize);
     hands[static_cast<std::size_t>(nextSeatAfter(next))] = unseen - hands[static_cast<std::size_t>(next)];
     deal = DealState(hands, landlordSeat);
 }
@@ -48,7 +34,7 @@ void SeatKnowledge::observe(int seat, const std::vector<Card>& group) {
             const int shortBy = packed::countOf(cards, rank) - packed::countOf(pictured, rank);
             missing += shortBy > 0 ? packed::one(rank) * static_cast<unsigned>(shortBy) : 0;
         }
-        const PackedCounts back = lowestCards(pictured - (cards - missing), packed::total(missing));
+        const PackedCounts back = packed::lowestCards(pictured - (cards - missing), packed::total(missing));
         deal.trade(other, seat, missing, back);
     }
     // Cards that make no combination still leave the hand, as they do at the table.
@@ -68,9 +54,17 @@ StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings s
 void StrongPlayer::setSeat(int seat) {
     KavPlayer::setSeat(seat);
     knowledge.begin(getHand(), seat);
+    beliefs = StyleBeliefs{};
+    playsWeighed = 0;
 }
 
 void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
+    if (infersStyles() && seat != getSeat()) {
+        // Each play weighed on deals of its own seed: the deal and how many plays came before.
+        constexpr std::uint64_t beliefSalt = 0x5eed0fb11efULL;
+        beliefs.observe(knowledge.view(), seat, packed::packedOf(countsOf(group)),
+                        mixSeed(settings.dealNumber ^ beliefSalt) ^ mixSeed(static_cast<std::uint64_t>(playsWeighed++)));
+    }
     knowledge.observe(seat, group);
     KavPlayer::observePlay(seat, std::move(group));
 }
@@ -79,7 +73,7 @@ std::vector<Card> StrongPlayer::play() {
     RankCounts choice{};
     if (thinks()) {
         const auto start = std::chrono::steady_clock::now();
-        choice = strongChoice(knowledge.view(), settings, &stats);
+        choice = strongChoice(knowledge.view(), settings, &stats, infersStyles() ? &beliefs : nullptr);
         if (decisions != nullptr) {
             const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
             decisions->decided(spent.count(), stats.playouts);

@@ -53,6 +53,11 @@ private:
     bool asLandlord;
     bool asFarmer;
     SeatKnowledge knowledge;
+    // What it makes of the others' styles, when its search infers them.
+    StyleBeliefs beliefs;
+    int playsWeighed = 0;
     SearchStats stats;
     DecisionSink* decisions;
+
+    bool infersStyles() const { return settings.model.styles == PlayoutStyles::Inferred && thinks(); }
 };

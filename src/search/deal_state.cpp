@@ -1,13 +1,6 @@
 #include "search/deal_state.h"
 
-namespace {
-
 using namespace packed;
-
-// The top bit of each rank's four bits, which no count reaches.
-constexpr PackedCounts noBorrow = everyRank * 8U;
-
-}  // namespace
 
 DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMove)
     : hands(hands), mover(toMove), firstMover(toMove) {}
@@ -17,9 +10,7 @@ DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMov
     : hands(hands), mover(toMove), tableSeat(lastSeat), table(onTable), firstMover(toMove) {}
 
 bool DealState::holds(PackedCounts cards) const {
-    // Subtracting rank by rank borrows from a rank's top bit only where the
-    // hand has fewer cards of it than asked.
-    return (((hand(mover) | noBorrow) - cards) & noBorrow) == noBorrow;
+    return containsCards(hand(mover), cards);
 }
 
 std::vector<PackedPlay> DealState::legalMoves() const { return packedLegalMoves(hand(mover), leading(), table); }

@@ -119,6 +119,24 @@ constexpr PackedCounts lowestRankFirst(PackedCounts c) {
     return __builtin_bswap64(swapped) >> static_cast<unsigned>(bitsPerRank);
 }
 
+// Whether the counts hold the cards: subtracting rank by rank borrows from
+// a rank's top bit, never used by a count, only where they hold fewer.
+constexpr bool containsCards(PackedCounts counts, PackedCounts cards) {
+    constexpr PackedCounts noBorrow = everyRank * 8U;
+    return (((counts | noBorrow) - cards) & noBorrow) == noBorrow;
+}
+
+// The lowest `count` cards of the counts.
+constexpr PackedCounts lowestCards(PackedCounts counts, int count) {
+    PackedCounts taken = 0;
+    for (int rank = lowestRank; rank <= highestRank && count > 0; ++rank) {
+        const int take = countOf(counts, rank) < count ? countOf(counts, rank) : count;
+        taken += one(rank) * static_cast<unsigned>(take);
+        count -= take;
+    }
+    return taken;
+}
+
 // The counts of a rank table's slots, packed, and back.
 inline PackedCounts packedOf(const std::array<int, rankSlots>& counts) {
     PackedCounts packedCounts = 0;

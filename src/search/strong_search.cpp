@@ -10,7 +10,9 @@
 #include "search/information_set_tree.h"
 #include "search/packed_moves.h"
 #include "search/planner.h"
+#include "search/seeds.h"
 #include "search/styles.h"
+#include "search/traits.h"
 
 namespace {
 
@@ -19,21 +21,16 @@ using namespace packed;
 // The seat two turns after `seat`.
 int seatAfterNext(int seat) { return nextSeatAfter(nextSeatAfter(seat)); }
 
-std::uint64_t mix(std::uint64_t value) {
-    // splitmix64: spreads nearby deal numbers and turns over unrelated seeds.
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27U)) * 0x94d049bb133111ebULL;
-    return value ^ (value >> 31U);
-}
-
 // The sampler: deals the unseen cards to the other two seats, again and
 // again, the same way for the same seed. Each deal is used once, by every
 // candidate of a round, so none is kept: the memory of a decision is the same
 // at any budget.
 class HiddenHandSampler : public DealSampler {
 public:
-    HiddenHandSampler(const SeatView& view, std::uint64_t seed) : view(view), engine(seed) {
+    // With `beliefs`, a mixed deal draws each seat's profile of the trait
+    // family by them instead of a style.
+    HiddenHandSampler(const SeatView& view, std::uint64_t seed, const StyleBeliefs* beliefs)
+        : view(view), engine(seed), beliefs(beliefs) {
         for (int rank = lowestRank; rank <= highestRank; ++rank) {
             for (int n = 0; n < view.unseen[static_cast<std::size_t>(rank)]; ++n) {
                 unseen.push_back(rank);
@@ -50,7 +47,12 @@ public:
     // are mixed, a style for each seat drawn from the same engine.
     SampledDeal next(bool mixed) override {
         SampledDeal deal{hands(), {}};
-        if (mixed) {
+        if (mixed && beliefs != nullptr) {
+            for (int seat = 0; seat < seatCount; ++seat) {
+                const double uniform = static_cast<double>(engine() >> 11U) * 0x1.0p-53;
+                deal.profiles[static_cast<std::size_t>(seat)] = static_cast<std::int16_t>(beliefs->draw(seat, uniform));
+            }
+        } else if (mixed) {
             for (Style& style : deal.styles) {
                 style = static_cast<Style>(engine() % static_cast<unsigned>(styleCount));
             }
@@ -75,6 +77,7 @@ private:
 
     const SeatView& view;
     std::mt19937_64 engine;
+    const StyleBeliefs* beliefs;
     std::vector<int> unseen;
 };
 
@@ -86,8 +89,12 @@ int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel&
                  EndgameSearch* endgame, PlannerRoom* planner) {
     const auto move = [&](const DealState& now) {
         const int seat = now.toMove();
-        return model.chooserPlans && seat == chooser ? plannerMove(now, *planner)
-                                                     : styleMove(sampled.styles[static_cast<std::size_t>(seat)], now);
+        if (model.chooserPlans && seat == chooser) {
+            return plannerMove(now, *planner);
+        }
+        const int profile = sampled.profiles[static_cast<std::size_t>(seat)];
+        return profile >= 0 ? traitMove(profileTraits(profile), now)
+                            : styleMove(sampled.styles[static_cast<std::size_t>(seat)], now);
     };
     if (endgame != nullptr) {
         const auto cardsLeft = [&deal] { return total(deal.hand(0) + deal.hand(1) + deal.hand(2)); };
@@ -140,7 +147,7 @@ private:
     // In the drawn styles when mixed, else greedily, the chooser as the
     // planner and the exact search ending the deal when the model says so.
     int playFrom(const DealState& deal, const SampledDeal& sampled) {
-        if (endgame != nullptr || model.chooserPlans) {
+        if (endgame != nullptr || model.chooserPlans || model.styles == PlayoutStyles::Inferred) {
             return modelPlayout(deal, sampled, model, view.seat, endgame.get(), planner.get());
         }
         return mixed ? stylePlayout(deal, sampled.styles) : greedyPlayout(deal);
@@ -176,6 +183,7 @@ int playoutsThisRound(int left, int roundsLeft, int alive) {
 bool PlayoutModel::mixedFor(const SeatView& view) const {
     switch (styles) {
         case PlayoutStyles::Mixed:
+        case PlayoutStyles::Inferred:
             return true;
         case PlayoutStyles::ByRole:
             return view.seat != landlordSeat || (view.partnerBeats == 0 && view.partnerPasses >= farmersSeenAsPartners);
@@ -242,8 +250,18 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     for (const PackedPlay& candidate : candidates) {
         result.judged.push_back(JudgedPlay{slotCountsOf(candidate.cards)});
     }
-    HiddenHandSampler ownSampler(view, mix(settings.dealNumber) ^ mix(static_cast<std::uint64_t>(view.seat) * 1000003U +
-                                                                      static_cast<std::uint64_t>(view.turn)));
+    // Every profile as likely when the model infers styles and nobody tells what to believe.
+    std::optional<StyleBeliefs> evenly;
+    const StyleBeliefs* beliefs = parts.beliefs;
+    if (settings.model.styles != PlayoutStyles::Inferred) {
+        beliefs = nullptr;
+    } else if (beliefs == nullptr) {
+        beliefs = &evenly.emplace();
+    }
+    HiddenHandSampler ownSampler(view,
+                                 mixSeed(settings.dealNumber) ^ mixSeed(static_cast<std::uint64_t>(view.seat) * 1000003U +
+                                                                        static_cast<std::uint64_t>(view.turn)),
+                                 beliefs);
     DealSampler& sampler = parts.sampler != nullptr ? *parts.sampler : ownSampler;
     // A lone candidate needs no search, unless it is the kept play, whose chance is asked for.
     const bool judgeKept = keptAt < candidates.size();
@@ -298,8 +316,11 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     return result;
 }
 
-RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats) {
-    const SearchResult result = searchPlays(view, settings);
+RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats,
+                        const StyleBeliefs* beliefs) {
+    SearchParts parts;
+    parts.beliefs = beliefs;
+    const SearchResult result = searchPlays(view, settings, parts);
     if (stats != nullptr) {
         *stats = SearchStats{static_cast<int>(result.judged.size()), result.playouts};
     }

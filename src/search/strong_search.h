@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/rank_counts.h"
+#include "search/beliefs.h"
 #include "search/deal_state.h"
 #include "search/packed_play.h"
 #include "search/styles.h"
@@ -16,6 +17,8 @@ enum class PlayoutStyles {
     Mixed,   // each seat in a style drawn for the playout: greedy, partner, cautious
     ByRole,  // mixed when the chooser is a farmer; as the landlord, greedily
              // until the farmers are seen to play as partners
+    Inferred,  // each other seat in a profile of the trait family, drawn by
+               // the weights its plays so far give it (StyleBeliefs)
 };
 
 inline constexpr int farmersSeenAsPartners = 2;
@@ -70,6 +73,9 @@ struct StrongSettings {
 // The playouts of the expert strategy: by role, the chooser as the planner,
 // each ending in an exact search once ten cards or fewer are left.
 inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000, true, true};
+// The reader's: the expert's, each other seat in the profile its play so
+// far makes likely.
+inline constexpr PlayoutModel readerModel{PlayoutStyles::Inferred, 10, 2000, true, true};
 
 // Statistics of one decision, for the arena.
 struct SearchStats {
@@ -82,6 +88,9 @@ struct SearchStats {
 struct SampledDeal {
     std::array<PackedCounts, seatCount> hands{};
     std::array<Style, seatCount> styles{};  // all greedy unless the styles are mixed
+    // With inferred styles, each seat's profile of the trait family, which
+    // it plays in instead of its style; -1 for none.
+    std::array<std::int16_t, seatCount> profiles{-1, -1, -1};
 };
 
 // The seams of a search, which a caller may replace (a test, with a fixed
@@ -107,6 +116,9 @@ public:
 struct SearchParts {
     DealSampler* sampler = nullptr;  // null: the cards dealt at random, from the deal and the turn
     PlayoutJudge* judge = nullptr;   // null: the playouts of the settings' model
+    // What the chooser believes of the others' styles, when the model infers
+    // them; null: every profile of the family as likely.
+    const StyleBeliefs* beliefs = nullptr;
 };
 
 // A play the search judged, and how it fared.
@@ -143,7 +155,8 @@ struct SearchResult {
 // It makes at most `settings.playouts` playouts: a round starts only when the
 // budget left gives each remaining candidate one, so with fewer playouts than
 // candidates it plays the greedy choice.
-RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr);
+RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr,
+                        const StyleBeliefs* beliefs = nullptr);
 
 // The same search, with every candidate's playouts and wins. `kept`, a play
 // the chooser may make, joins the candidates when it is not one and is never

@@ -99,8 +99,10 @@ SeatView openingView(const std::string& hand, int seat, int lastSeat, const std:
 TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
     // Positions 1, 4, 7, ... are Bob's and 2, 5, 8, ... Cy's; these pairs hold
     // different faces, so each swap changes both hands.
-    const std::array<std::pair<const char*, PlayoutModel>, 3> models{
-        {{"greedy playouts", PlayoutModel{}}, {"mixed", PlayoutModel{PlayoutStyles::Mixed}}, {"expert", expertModel}}};
+    const std::array<std::pair<const char*, PlayoutModel>, 4> models{{{"greedy playouts", PlayoutModel{}},
+                                                                      {"mixed", PlayoutModel{PlayoutStyles::Mixed}},
+                                                                      {"expert", expertModel},
+                                                                      {"reader", readerModel}}};
     for (const auto& [name, model] : models) {
         // Alice leads as the landlord.
         const Played one = playWithSwaps({}, 0, model);
@@ -120,7 +122,7 @@ TEST(StrongPlayer, ChoosesTheSameWhicheverWayTheUnseenCardsAreSplit) {
 
 TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
     const SeatView view = openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8");
-    for (const PlayoutModel& model : {PlayoutModel{}, expertModel}) {
+    for (const PlayoutModel& model : {PlayoutModel{}, expertModel, readerModel}) {
         const StrongSettings settings{7, 400, model};
         SearchStats stats;
         const RankCounts first = strongChoice(view, settings, &stats);

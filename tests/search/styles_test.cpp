@@ -9,28 +9,6 @@
 #include "search/planner.h"
 #include "support/positions.h"
 
-namespace {
-
-// A shuffled deck dealt as the game deals it: 20 cards to the landlord,
-// 17 to each farmer.
-std::array<PackedCounts, seatCount> randomDeal(std::mt19937& engine) {
-    std::vector<int> deck;
-    for (int rank = lowestRank; rank <= highestRank; ++rank) {
-        for (int k = 0; k < (rank >= lowJokerRank ? 1 : copiesOfPlainFace); ++k) {
-            deck.push_back(rank);
-        }
-    }
-    std::shuffle(deck.begin(), deck.end(), engine);
-    std::array<PackedCounts, seatCount> hands{};
-    for (std::size_t i = 0; i < deck.size(); ++i) {
-        const std::size_t seat = i < landlordHandSize ? 0 : 1 + (i - landlordHandSize) % 2;
-        hands[seat] += packed::one(deck[i]);
-    }
-    return hands;
-}
-
-}  // namespace
-
 TEST(Styles, BombCardsAreTheCardsOfTheBombsAndTheRocket) {
     EXPECT_EQ(packed::bombCards(packedCards("3 3 3 3 5 9 9 9 9 K joker JOKER")),
               packedCards("3 3 3 3 9 9 9 9 joker JOKER"));

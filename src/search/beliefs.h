@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "search/deal_state.h"
+#include "search/traits.h"
+
+// What a seat has come to believe of the others' ways of playing: for each
+// seat, a weight for each profile of the trait family, by how likely that
+// profile makes the plays and passes the seat was seen to make this deal.
+// The likelihood of a play is found on deals of the cards the believer
+// cannot see, each giving the seat that played the cards it played.
+struct StyleBeliefs {
+    // Deals of the unseen cards that judge one play.
+    static constexpr int dealsAPlay = 12;
+    // The chance that a seat makes a play its profile would not: no profile
+    // is ruled out by one play, for none is any seat's exact way of playing.
+    static constexpr float slip = 0.08F;
+    // Before any play, each trait's greedy setting is believed this likely.
+    static constexpr float greedySetting = 0.8F;
+
+    // The weights of each seat's profiles, summing to one.
+    std::array<std::array<float, profileCount>, seatCount> weights{};
+    // The plays weighed, by seat.
+    std::array<int, seatCount> weighed{};
+
+    StyleBeliefs();
+
+    // `actor` makes `played` (0: passes) in the position `before` shows the
+    // believer; `seed` draws the deals of what it cannot see.
+    void observe(const SeatView& before, int actor, PackedCounts played, std::uint64_t seed);
+
+    // A profile for the seat, drawn by its weights from a number in [0, 1).
+    int draw(int seat, double uniform) const;
+};
