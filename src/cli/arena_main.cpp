@@ -50,6 +50,9 @@ std::string panelNames() {
     return listOf(names, " and ");
 }
 
+// The help's options column.
+constexpr std::size_t helpIndent = 23;
+
 std::string usageText() {
     return "Usage: climb-arena [OPTION]...\n"
            "Play many deals between computer strategies and report the win rates.\n"
@@ -65,10 +68,8 @@ std::string usageText() {
            "                       exec:COMMAND, a program that plays through the\n"
            "                       arena's protocol\n"
            "  -p, --panel=KIND     play KIND in both roles against the panel, and the\n"
-           "                       panel against itself; the panel is\n"
-           "                       " +
-           panelNames() +
-           "\n"
+           "                       panel against itself; the panel is\n" +
+           indentedLines(panelNames(), helpIndent, helpWidth) + "\n"
            "  -L, --ladder         play every strategy of the table, and the\n"
            "                       programs of --landlord and --farmers, against\n"
            "                       every other in both roles, and rate them\n"

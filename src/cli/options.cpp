@@ -146,6 +146,24 @@ std::string versionText(std::string_view program) {
     return text;
 }
 
+std::string indentedLines(const std::string& words, std::size_t indent, std::size_t width) {
+    std::string text;
+    std::string line(indent, ' ');
+    std::size_t start = 0;
+    while (start < words.size()) {
+        std::size_t end = words.find(' ', start);
+        end = end == std::string::npos ? words.size() : end;
+        const std::string word = words.substr(start, end - start);
+        if (line.size() > indent && line.size() + 1 + word.size() > width) {
+            text += line + "\n";
+            line.assign(indent, ' ');
+        }
+        line += (line.size() > indent ? " " : "") + word;
+        start = end + 1;
+    }
+    return text + line;
+}
+
 std::string strategyHelp() {
     std::string text = "Levels and strategies (both programs take either name):\n";
     std::string defaults;
@@ -160,8 +178,8 @@ std::string strategyHelp() {
                         (defaults.empty() ? " playouts for " : " for ") + std::string(entry.name);
         }
     }
-    return text + "'" + std::string(oldStrongName) + "', an older name, is expert.\n--think's default: " + defaults +
-           ".\n";
+    return text + "'" + std::string(oldStrongName) + "', an older name, is expert.\n" +
+           indentedLines("--think's default: " + defaults + ".", 0, helpWidth) + "\n";
 }
 
 std::string recordComment(const Options& options) {

@@ -94,6 +94,12 @@ std::optional<int> answerInformationOption(int option, std::string_view program,
 // one a line, and what --think gives each search by default.
 std::string strategyHelp();
 
+// The lines of the help are no wider than this.
+inline constexpr std::size_t helpWidth = 79;
+// The words broken at blanks into lines of at most `width` bytes, each
+// indented by `indent` blanks; no newline after the last.
+std::string indentedLines(const std::string& words, std::size_t indent, std::size_t width);
+
 // The settings of the searching strategy that hints and reviews play: the
 // expert, with --think's playouts when given.
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal);

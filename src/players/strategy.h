@@ -51,9 +51,9 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
     {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", 0, {}},
     {Strategy::Partner, "partner", "", "greedy, but lets its partner's plays stand", 0, {}},
     {Strategy::Cautious, "cautious", "", "greedy, but keeps its bombs and the rocket for the end", 0, {}},
-    {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, its 2s and jokers for the end", 0, {}},
-    {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats even its partner", 0, {}},
-    {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late, helps its partner", 0, {}},
+    {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, 2s and jokers back", 0, {}},
+    {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats its partner", 0, {}},
+    {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late", 0, {}},
     {Strategy::Search,
      "search",
      "hard",
@@ -64,7 +64,7 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
      StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}},
     {Strategy::Expert, "expert", "expert", "the strongest: a tree of answers, a plan, an exact end",
      StrongSettings::expertDefaultPlayouts, expertModel},
-    {Strategy::Reader, "reader", "master", "the expert's search, reading the others' styles from their play",
+    {Strategy::Reader, "reader", "master", "the expert, reading the others' styles from their play",
      StrongSettings::expertDefaultPlayouts, readerModel},
 }};
 

@@ -84,36 +84,6 @@ PackedPlay answerOf(const StyleTraits& traits, const DealState& deal, PackedCoun
     return play;
 }
 
-constexpr int partnerChoices = static_cast<int>(partnerSettings.size());
-constexpr int bombChoices = static_cast<int>(bombSettings.size());
-
-constexpr StyleTraits decode(int profile) {
-    StyleTraits traits;
-    traits.beatsPartnerWithin = partnerSettings[static_cast<std::size_t>(profile % partnerChoices)];
-    profile /= partnerChoices;
-    traits.bombsWithin = bombSettings[static_cast<std::size_t>(profile % bombChoices)];
-    profile /= bombChoices;
-    traits.keepsBombsWhole = profile % 2 == 1;
-    profile /= 2;
-    traits.keepsSetsWhole = profile % 2 == 1;
-    profile /= 2;
-    traits.holdsTopCards = profile % 2 == 1;
-    profile /= 2;
-    traits.lead = static_cast<LeadTrait>(profile);
-    return traits;
-}
-
-struct ProfileTable {
-    std::array<StyleTraits, profileCount> traits{};
-    constexpr ProfileTable() {
-        for (int p = 0; p < profileCount; ++p) {
-            traits[static_cast<std::size_t>(p)] = decode(p);
-        }
-    }
-};
-
-constexpr ProfileTable profiles{};
-
 bool sameTraits(const StyleTraits& a, const StyleTraits& b) {
     return a.beatsPartnerWithin == b.beatsPartnerWithin && a.bombsWithin == b.bombsWithin &&
            a.keepsBombsWhole == b.keepsBombsWhole && a.keepsSetsWhole == b.keepsSetsWhole &&
@@ -134,11 +104,9 @@ PackedPlay traitMove(const StyleTraits& traits, const DealState& deal) {
     return answerOf(traits, deal, hand);
 }
 
-StyleTraits profileTraits(int profile) { return profiles.traits[static_cast<std::size_t>(profile)]; }
-
 int profileOf(const StyleTraits& traits) {
     for (int p = 0; p < profileCount; ++p) {
-        if (sameTraits(profiles.traits[static_cast<std::size_t>(p)], traits)) {
+        if (sameTraits(profileTraits(p), traits)) {
             return p;
         }
     }

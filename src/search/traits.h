@@ -50,8 +50,44 @@ inline constexpr std::array<std::int8_t, 3> bombSettings{anyHand, closeHand, 2};
 inline constexpr int profileCount =
     static_cast<int>(partnerSettings.size() * bombSettings.size()) * 2 * 2 * 2 * leadTraitCount;
 
+namespace traits_detail {
+
+// Profile p's settings, read as a number of mixed radix: the partner
+// setting changes fastest, the lead slowest.
+constexpr StyleTraits decode(int profile) {
+    constexpr int partnerChoices = static_cast<int>(partnerSettings.size());
+    constexpr int bombChoices = static_cast<int>(bombSettings.size());
+    StyleTraits traits;
+    traits.beatsPartnerWithin = partnerSettings[static_cast<std::size_t>(profile % partnerChoices)];
+    profile /= partnerChoices;
+    traits.bombsWithin = bombSettings[static_cast<std::size_t>(profile % bombChoices)];
+    profile /= bombChoices;
+    traits.keepsBombsWhole = profile % 2 == 1;
+    profile /= 2;
+    traits.keepsSetsWhole = profile % 2 == 1;
+    profile /= 2;
+    traits.holdsTopCards = profile % 2 == 1;
+    profile /= 2;
+    traits.lead = static_cast<LeadTrait>(profile);
+    return traits;
+}
+
+constexpr std::array<StyleTraits, profileCount> everyProfile() {
+    std::array<StyleTraits, profileCount> table{};
+    for (int p = 0; p < profileCount; ++p) {
+        table[static_cast<std::size_t>(p)] = decode(p);
+    }
+    return table;
+}
+
+inline constexpr std::array<StyleTraits, profileCount> profileTable = everyProfile();
+
+}  // namespace traits_detail
+
 // The traits of a profile of the family, 0 to profileCount - 1; profile 0
 // is the greedy strategy.
-StyleTraits profileTraits(int profile);
+constexpr const StyleTraits& profileTraits(int profile) {
+    return traits_detail::profileTable[static_cast<std::size_t>(profile)];
+}
 // The profile of these traits, or -1 when they are none of the family's.
 int profileOf(const StyleTraits& traits);
