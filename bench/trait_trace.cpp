@@ -3,6 +3,7 @@
 // farmer: the weight of each trait's settings. For looking at the inference,
 // not run by the tests.
 //   climb_trait_trace STYLE [SEED [PLAYOUTS]]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -52,9 +53,9 @@ void printTraits(int seat, const StyleBeliefs& beliefs, const std::string& what)
         keepsSets += t.keepsSetsWhole ? w : 0;
         holds += t.holdsTopCards ? w : 0;
     }
-    std::printf("seat %d %-22s beats partner always/never/at 4: %.2f %.2f %.2f | bombs any/4/2: %.2f %.2f %.2f | "
+    std::printf("seat %d foretold %.2f %-22s beats partner always/never/at 4: %.2f %.2f %.2f | bombs any/4/2: %.2f %.2f %.2f | "
                 "keeps bombs %.2f sets %.2f top %.2f | leads elaborate/lowest/strongest %.2f %.2f %.2f\n",
-                seat, what.c_str(), partner[0], partner[1], partner[2], bombs[0], bombs[1], bombs[2], keepsBombs,
+                seat, beliefs.foretold[static_cast<std::size_t>(seat)] / std::max(1, beliefs.weighed[static_cast<std::size_t>(seat)]), what.c_str(), partner[0], partner[1], partner[2], bombs[0], bombs[1], bombs[2], keepsBombs,
                 keepsSets, holds, lead[0], lead[1], lead[2]);
 }
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: climb_trait_trace STYLE [SEED [PLAYOUTS]]\n");
         return 2;
     }
-    const Strategy style = findStrategy(argv[1])->strategy;
+    const StrategyEntry& entry = *findStrategy(argv[1]);
+    const Strategy style = entry.strategy;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     StrongSettings settings{seed, argc > 3 ? std::atoi(argv[3]) : StrongSettings::expertDefaultPlayouts, readerModel};
     DealState deal(dealtHands(seed));
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
         view.turn = turns[static_cast<std::size_t>(seat)]++;
         const PackedCounts cards = seat == landlordSeat
                                        ? packedOf(strongChoice(view, settings, nullptr, &beliefs))
-                                       : packedOf(panelChoice(style, view, seed));
+                                       : searches(style) ? packedOf(strongChoice(view, searchSettingsOf(entry, PlayerMaking{seed, 0})))
+                                                         : packedOf(panelChoice(style, view, seed));
         if (seat != landlordSeat) {
             SeatView seen = deal.view(landlordSeat);
             beliefs.observe(seen, seat, cards, seed * 7919U + static_cast<std::uint64_t>(weighed++));

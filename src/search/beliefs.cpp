@@ -111,16 +111,23 @@ void StyleBeliefs::observe(const SeatView& before, int actor, PackedCounts playe
     }
     auto& seat = weights[static_cast<std::size_t>(actor)];
     float sum = 0.0F;
+    float chance = 0.0F;
     for (int p = 0; p < profileCount; ++p) {
-        const float likelihood =
-            slip + (1.0F - slip) * static_cast<float>(matches[static_cast<std::size_t>(p)]) / dealsAPlay;
-        seat[static_cast<std::size_t>(p)] *= likelihood;
+        const float made = static_cast<float>(matches[static_cast<std::size_t>(p)]) / dealsAPlay;
+        chance += seat[static_cast<std::size_t>(p)] * made;
+        seat[static_cast<std::size_t>(p)] *= slip + (1.0F - slip) * made;
         sum += seat[static_cast<std::size_t>(p)];
     }
+    foretold[static_cast<std::size_t>(actor)] += chance;
     for (float& weight : seat) {
         weight /= sum;
     }
     ++weighed[static_cast<std::size_t>(actor)];
+}
+
+bool StyleBeliefs::foretells(int seat) const {
+    const int n = weighed[static_cast<std::size_t>(seat)];
+    return n >= trustedAfter && foretold[static_cast<std::size_t>(seat)] >= trustedChance * static_cast<float>(n);
 }
 
 int StyleBeliefs::draw(int seat, double uniform) const {

@@ -19,17 +19,28 @@ struct StyleBeliefs {
     static constexpr float slip = 0.08F;
     // Before any play, each trait's greedy setting is believed this likely.
     static constexpr float greedySetting = 0.8F;
+    // A seat is foretold well once this many of its plays were weighed and
+    // the weights gave them this chance on average: the heuristic players
+    // reach it in most deals, the searching ones in few.
+    static constexpr int trustedAfter = 3;
+    static constexpr float trustedChance = 0.65F;
 
     // The weights of each seat's profiles, summing to one.
     std::array<std::array<float, profileCount>, seatCount> weights{};
-    // The plays weighed, by seat.
+    // The plays weighed, by seat, and the sum of the chances the weights
+    // gave each before it was made: how well the family foretells the seat.
     std::array<int, seatCount> weighed{};
+    std::array<float, seatCount> foretold{};
 
     StyleBeliefs();
 
     // `actor` makes `played` (0: passes) in the position `before` shows the
     // believer; `seed` draws the deals of what it cannot see.
     void observe(const SeatView& before, int actor, PackedCounts played, std::uint64_t seed);
+
+    // Whether the family has foretold the seat's plays well enough to be
+    // trusted with them: enough plays weighed, and a high enough mean chance.
+    bool foretells(int seat) const;
 
     // A profile for the seat, drawn by its weights from a number in [0, 1).
     int draw(int seat, double uniform) const;

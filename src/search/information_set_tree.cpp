@@ -9,6 +9,7 @@
 #include "search/packed_moves.h"
 #include "search/strong_search.h"
 #include "search/styles.h"
+#include "search/traits.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ InformationSetTree::InformationSetTree(int chooser, int budget) : chooser(choose
     lightest.reserve(mostPlaysOfAHand);
 }
 
-void InformationSetTree::descend(DealState& deal, const PackedPlay& first) {
+void InformationSetTree::descend(DealState& deal, const PackedPlay& first,
+                                 const std::array<std::int16_t, seatCount>* profiles) {
+    walkProfiles = profiles;
     path.clear();
     path.push_back(0);
     int node = childMaking(0, first.cards);
@@ -127,6 +130,11 @@ void InformationSetTree::listPlays(const DealState& deal) {
         }
         here.push_back(play);
     };
+    const int profile = walkProfiles != nullptr ? (*walkProfiles)[static_cast<std::size_t>(deal.toMove())] : -1;
+    if (profile >= 0) {
+        here.push_back(traitMove(profileTraits(profile), deal));
+        return;
+    }
     for (const PackedPlay& play : everyStyleMove(deal)) {
         add(play);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,9 @@
 // what the playout styles would play in the sampled deal, the pass, and when
 // they lead their lowest single, pair and triple. Each seat picks for its own
 // side by the upper confidence bound of its plays' results, so the playouts
-// meet the others' best answers found so far rather than one style's.
+// meet the others' best answers found so far rather than one style's; but a
+// seat given a profile of the trait family for the walk, one whose play the
+// chooser has come to foretell, makes that profile's play.
 class InformationSetTree {
 public:
     // How far a seat looks past the plays that did best so far.
@@ -28,7 +32,9 @@ public:
     // Walks down the tree in the sampled deal, the chooser's `first` play
     // first, until it adds a node or the deal ends; `deal` is left where the
     // walk stopped, to be played out.
-    void descend(DealState& deal, const PackedPlay& first);
+    // With `profiles`, each other seat's profile of the trait family in the
+    // sampled deal (-1: none), whose play is then that seat's only choice.
+    void descend(DealState& deal, const PackedPlay& first, const std::array<std::int16_t, seatCount>* profiles = nullptr);
     // Counts the outcome of the deal last walked, won by `winner`'s side (-1:
     // by neither), on every node of the walk.
     void record(int winner);
@@ -62,6 +68,7 @@ private:
     std::pair<int, bool> choose(int node, const DealState& deal);
 
     int chooser;
+    const std::array<std::int16_t, seatCount>* walkProfiles = nullptr;
     std::vector<Node> nodes;               // the root first
     std::vector<PackedPlay> chooserPlays;  // the candidates of every chooser's node
     // The child each of those candidates leads to, -1 until it is added: a

@@ -117,14 +117,20 @@ int modelPlayout(DealState deal, const SampledDeal& sampled, const PlayoutModel&
 class Evaluator : public PlayoutJudge {
 public:
     // `walks`: the most plays the evaluator is asked to judge.
-    Evaluator(const SeatView& view, const PackedPlay& onTable, const PlayoutModel& model, int walks)
+    // `beliefs`: with inferred styles, whose profiles the tree trusts.
+    Evaluator(const SeatView& view, const PackedPlay& onTable, const PlayoutModel& model, int walks,
+              const StyleBeliefs* beliefs)
         : view(view),
           onTable(onTable),
           model(model),
           mixed(model.mixedFor(view)),
           endgame(model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr),
           tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr),
-          planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {}
+          planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {
+        for (int seat = 0; seat < seatCount; ++seat) {
+            trusted[static_cast<std::size_t>(seat)] = beliefs != nullptr && beliefs->foretells(seat);
+        }
+    }
 
     // Whether the playouts draw a style for each seat.
     bool mixedStyles() const override { return mixed; }
@@ -132,7 +138,13 @@ public:
     bool wins(const SampledDeal& sampled, const PackedPlay& play) override {
         DealState deal(sampled.hands, view.seat, view.lastSeat, onTable);
         if (tree != nullptr) {
-            tree->descend(deal, play);
+            // The tree lets a seat the beliefs foretell well play its profile; the others pick as always.
+            std::array<std::int16_t, seatCount> inTree = sampled.profiles;
+            for (int seat = 0; seat < seatCount; ++seat) {
+                inTree[static_cast<std::size_t>(seat)] =
+                    trusted[static_cast<std::size_t>(seat)] ? inTree[static_cast<std::size_t>(seat)] : -1;
+            }
+            tree->descend(deal, play, &inTree);
         } else {
             deal.apply(play);
         }
@@ -160,6 +172,7 @@ private:
     std::unique_ptr<EndgameSearch> endgame;
     std::unique_ptr<InformationSetTree> tree;
     std::unique_ptr<PlannerRoom> planner;
+    std::array<bool, seatCount> trusted{};
 };
 
 // The schedule: as many rounds as it takes to halve the candidates down to
@@ -275,7 +288,7 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     }
     std::unique_ptr<Evaluator> ownJudge;
     if (parts.judge == nullptr) {
-        ownJudge = std::make_unique<Evaluator>(view, onTable, settings.model, settings.playouts);
+        ownJudge = std::make_unique<Evaluator>(view, onTable, settings.model, settings.playouts, beliefs);
     }
     PlayoutJudge& judge = parts.judge != nullptr ? *parts.judge : *ownJudge;
     std::vector<JudgedPlay>& tallies = result.judged;

@@ -90,3 +90,22 @@ TEST(Beliefs, DrawProfilesByTheirWeights) {
         EXPECT_GT(fresh.weights[2][0], fresh.weights[2][static_cast<std::size_t>(p)]);
     }
 }
+
+TEST(Beliefs, ForetellASeatOnlyAfterEnoughPlaysWellForetold) {
+    // Passes on the partner's plays: each well foretold, for most profiles
+    // with a long hand let them stand or cannot beat a 2.
+    const SeatView view = landlordsView(handOne, handTwo, 1, "2", 2);
+    StyleBeliefs beliefs;
+    for (int play = 0; play < StyleBeliefs::trustedAfter; ++play) {
+        EXPECT_FALSE(beliefs.foretells(2)) << "after " << play << " plays";
+        beliefs.observe(view, 2, 0, static_cast<std::uint64_t>(play));
+    }
+    EXPECT_TRUE(beliefs.foretells(2));
+    // Bombs over singles while every hand is long: the family hardly ever does that.
+    const SeatView bombing = landlordsView("3 3 3 3 4 5 6 7 8 9 10 J Q K A 2 2", handTwo, 0, "4", 1);
+    StyleBeliefs surprised;
+    for (int play = 0; play < 2 * StyleBeliefs::trustedAfter; ++play) {
+        surprised.observe(bombing, 1, packedCards("3 3 3 3"), static_cast<std::uint64_t>(play));
+    }
+    EXPECT_FALSE(surprised.foretells(1));
+}

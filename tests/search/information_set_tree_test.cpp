@@ -23,9 +23,10 @@ bool handsOnlyShrank(const DealState& start, const DealState& now) {
 
 // Walks the tree from `start`, its first play `first`, plays the rest out
 // greedily and counts the outcome; returns the winner.
-int walkOnce(InformationSetTree& tree, const DealState& start, const PackedPlay& first) {
+int walkOnce(InformationSetTree& tree, const DealState& start, const PackedPlay& first,
+             const std::array<std::int16_t, seatCount>* profiles = nullptr) {
     DealState deal = start;
-    tree.descend(deal, first);
+    tree.descend(deal, first, profiles);
     const int winner = deal.winner() >= 0 ? deal.winner() : greedyPlayout(deal);
     tree.record(winner);
     return winner;
@@ -52,6 +53,17 @@ TEST(InformationSetTree, TheOthersFindTheAnswerThatBeatsAPlayTheGreedyAnswersLet
         landlordWinsLate += walk >= 2800 && winner == landlordSeat ? 1 : 0;
     }
     EXPECT_LT(landlordWinsLate, 20) << "of the last 200 walks";
+
+    // Farmers given the greedy profile play its answers in the tree, whatever
+    // did better: only the landlord's own trials lose it the deal now.
+    InformationSetTree told(landlordSeat, 3000);
+    const std::array<std::int16_t, seatCount> greedyFarmers{-1, 0, 0};
+    int toldLandlordWinsLate = 0;
+    for (int walk = 0; walk < 3000; ++walk) {
+        const int winner = walkOnce(told, start, lead, &greedyFarmers);
+        toldLandlordWinsLate += walk >= 2800 && winner == landlordSeat ? 1 : 0;
+    }
+    EXPECT_GT(toldLandlordWinsLate, 180) << "of the last 200 walks";
 }
 
 TEST(InformationSetTree, AFullTreeStillWalksOnlyHeldCardsToTheEnd) {
