@@ -6,7 +6,7 @@
 # floor's own work, and the script fails when that ratio is above 2.0 on
 # either deal.
 # Then the search: instructions per playout and per decision of the strong
-# strategy in a short arena match, per decision of the expert strategy, and
+# strategy in a short arena match, per decision of the expert and reader strategies, and
 # per generation of the legal moves of the hardest 20-card hands found, against their budgets; and the greedy
 # choice, table-based and packed.
 #   bench/instructions.sh [BUILD_DIR]    (default build/bench)
@@ -45,8 +45,10 @@ done
 playout_limit=3000
 decision_limit=4000000
 expert_limit=45000000
+reader_limit=45000000
 arena=(--deals 3 --landlord search --threads 1)
 expert_arena=(--deals 3 --landlord expert --farmers expert --threads 1)
+reader_arena=(--deals 3 --landlord reader --farmers reader --threads 1)
 # search FUNCTION ARENA-OPTION...: the instructions inside the function, then
 # the playouts and the searching decisions the match reports.
 search() {
@@ -62,6 +64,7 @@ search() {
 read -r playout_ir decisions playouts < <(search 'greedyPlayout(DealState)' "${arena[@]}")
 read -r decision_ir _ < <(search 'strongChoice*' "${arena[@]}")
 read -r expert_ir expert_decisions _ < <(search 'strongChoice*' "${expert_arena[@]}")
+read -r reader_ir reader_decisions _ < <(search 'strongChoice*' "${reader_arena[@]}")
 printf '\nclimb-arena %s\n' "${arena[*]}"
 awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions" \
   -v pl="$playout_limit" -v dl="$decision_limit" 'BEGIN {
@@ -69,11 +72,17 @@ awk -v ir="$playout_ir" -v n="$playouts" -v dir="$decision_ir" -v d="$decisions"
     printf "  %d strong decisions, %.0f Ir each (at most %d)\n", d, dir / d, dl
     exit (ir > pl * n || dir > dl * d) ? 1 : 0
   }' || status=1
-printf 'climb-arena %s\n' "${expert_arena[*]}"
-awk -v ir="$expert_ir" -v d="$expert_decisions" -v limit="$expert_limit" 'BEGIN {
-    printf "  %d expert decisions, %.0f Ir each (at most %d)\n", d, ir / d, limit
+# per_decision NAME IR DECISIONS LIMIT: the instructions of each decision against their budget.
+per_decision() {
+  awk -v name="$1" -v ir="$2" -v d="$3" -v limit="$4" 'BEGIN {
+    printf "  %d %s decisions, %.0f Ir each (at most %d)\n", d, name, ir / d, limit
     exit (ir > limit * d) ? 1 : 0
-  }' || status=1
+  }'
+}
+printf 'climb-arena %s\n' "${expert_arena[*]}"
+per_decision expert "$expert_ir" "$expert_decisions" "$expert_limit" || status=1
+printf 'climb-arena %s\n' "${reader_arena[*]}"
+per_decision reader "$reader_ir" "$reader_decisions" "$reader_limit" || status=1
 
 # The legal moves: the 20-card hands with the most plays that a search finds,
 # and a few made by hand, each generated ten times (so that the one-time

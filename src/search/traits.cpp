@@ -61,13 +61,19 @@ PackedPlay answerOf(const StyleTraits& traits, const DealState& deal, PackedCoun
     const auto greedyFrom = [&table](PackedCounts cards) {
         return packedGreedyChoice(cards, false, table.type, table.mainRank, table.length);
     };
-    const int fewest = fewestOfTheOtherSide(deal);
-    const bool nearTheEnd = fewest <= closeHand || total(hand) <= closeHand;
+    // The other side's shortest hand, counted only when a trait asks: most
+    // answers of most profiles are the greedy one.
+    int fewest = -1;
+    const auto fewestHeld = [&fewest, &deal] {
+        fewest = fewest < 0 ? fewestOfTheOtherSide(deal) : fewest;
+        return fewest;
+    };
+    const auto nearTheEnd = [&] { return total(hand) <= closeHand || fewestHeld() <= closeHand; };
     PackedCounts usable = hand;
     if (traits.keepsBombsWhole) {
         usable -= bombCards(hand);
     }
-    if (traits.holdsTopCards && !nearTheEnd) {
+    if (traits.holdsTopCards && !nearTheEnd()) {
         usable &= ~topCards;
     }
     if (traits.keepsSetsWhole) {
@@ -75,10 +81,11 @@ PackedPlay answerOf(const StyleTraits& traits, const DealState& deal, PackedCoun
     }
     PackedPlay play = greedyFrom(usable);
     // What it keeps back it plays once a hand is close to its end.
-    if (play.type == PatternType::None && usable != hand && nearTheEnd) {
+    if (play.type == PatternType::None && usable != hand && nearTheEnd()) {
         play = greedyFrom(hand);
     }
-    if (isBombOrRocket(play.type) && !isBombOrRocket(table.type) && fewest > traits.bombsWithin) {
+    if (isBombOrRocket(play.type) && !isBombOrRocket(table.type) && traits.bombsWithin < anyHand &&
+        fewestHeld() > traits.bombsWithin) {
         return PackedPlay{};
     }
     return play;
