@@ -74,15 +74,14 @@ PackedPlay heuristicChoice(Strategy style, const SeatView& view, const std::vect
     return bombNow ? bestOf(moves, bombs, lowerBomb) : PackedPlay{};
 }
 
-// The view as a deal whose other hands hold the unseen cards in some split
-// of the right sizes: all a trait reads of them is how many cards they hold.
+// The view as a deal whose other hands hold as many cards as the view says,
+// whichever: all a trait reads of them is how many.
 DealState dealOfView(const SeatView& view, const PackedPlay& onTable) {
     std::array<PackedCounts, seatCount> hands{};
-    hands[static_cast<std::size_t>(view.seat)] = packedOf(view.hand);
-    const PackedCounts unseen = packedOf(view.unseen);
-    const int next = nextSeatAfter(view.seat);
-    hands[static_cast<std::size_t>(next)] = lowestCards(unseen, view.held[static_cast<std::size_t>(next)]);
-    hands[static_cast<std::size_t>(nextSeatAfter(next))] = unseen - hands[static_cast<std::size_t>(next)];
+    for (int seat = 0; seat < seatCount; ++seat) {
+        hands[static_cast<std::size_t>(seat)] =
+            seat == view.seat ? packedOf(view.hand) : lowestCards(fullDeck, view.held[static_cast<std::size_t>(seat)]);
+    }
     return DealState(hands, view.seat, view.lastSeat, onTable);
 }
 

@@ -54,6 +54,18 @@ TEST(PanelPlayer, EachStyleChoosesAsItsDescriptionSays) {
         {Strategy::Cautious, viewOf("3 3 3 3", 0, -1, "", {0, 17, 17}), "3 3 3 3"},
         // Following, with nothing but the bomb left: the bomb, whoever is close to the end.
         {Strategy::Cautious, viewOf("3 3 3 3", 1, 0, "2", {15, 0, 17}), "3 3 3 3"},
+        // Hoarder: its lowest rank alone; its 2 kept until a hand is close to its end.
+        {Strategy::Hoarder, viewOf("3 3 5 6 7 8 9 K", 0, -1, "", {0, 17, 17}), "3 3"},
+        {Strategy::Hoarder, viewOf("2 5 7 8 9 10", 1, 0, "A", {15, 0, 17}), ""},
+        {Strategy::Hoarder, viewOf("2 5 7 8 9 10", 1, 0, "A", {3, 0, 17}), "2"},
+        // Bomber: its highest rank below the 2s alone; beats even its partner.
+        {Strategy::Bomber, viewOf("3 5 6 7 8 9 K K 2", 0, -1, "", {0, 17, 17}), "K K"},
+        {Strategy::Bomber, viewOf("Q K A", 2, 1, "J", {20, 5, 0}), "Q"},
+        // Steady: beats its partner from eight cards down; bombs against six.
+        {Strategy::Steady, viewOf("Q K A", 2, 1, "J", {20, 5, 0}), "Q"},
+        {Strategy::Steady, viewOf("Q K A 3 5 7 9 10 J", 2, 1, "4", {20, 5, 0}), ""},
+        {Strategy::Steady, viewOf("3 3 3 3 J", 1, 0, "5 6 7 8 9", {6, 0, 17}), "3 3 3 3"},
+        {Strategy::Steady, viewOf("3 3 3 3 J", 1, 0, "5 6 7 8 9", {7, 0, 17}), ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(choice(c.style, c.view), c.play)
