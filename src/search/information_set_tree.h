@@ -16,8 +16,8 @@
 // they lead their lowest single, pair and triple. Each seat picks for its own
 // side by the upper confidence bound of its plays' results, so the playouts
 // meet the others' best answers found so far rather than one style's; but a
-// seat given a profile of the trait family for the walk, one whose play the
-// chooser has come to foretell, makes that profile's play.
+// seat given a profile of the trait family for the walk (a seat of the other
+// side whose play the chooser has come to foretell) makes that profile's play.
 class InformationSetTree {
 public:
     // How far a seat looks past the plays that did best so far.

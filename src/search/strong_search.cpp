@@ -128,7 +128,9 @@ public:
           tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr),
           planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {
         for (int seat = 0; seat < seatCount; ++seat) {
-            trusted[static_cast<std::size_t>(seat)] = beliefs != nullptr && beliefs->foretells(seat);
+            // A partner's plays are its side's best answers, whatever the family foretells.
+            trusted[static_cast<std::size_t>(seat)] =
+                beliefs != nullptr && !sameSide(seat, view.seat) && beliefs->foretells(seat);
         }
     }
 
