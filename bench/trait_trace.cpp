@@ -29,9 +29,8 @@ std::array<PackedCounts, seatCount> dealtHands(std::uint64_t seed) {
     std::shuffle(deck.begin(), deck.end(), engine);
     std::array<PackedCounts, seatCount> hands{};
     for (std::size_t i = 0; i < deck.size(); ++i) {
-        const int seat = i < static_cast<std::size_t>(landlordHandSize) ? landlordSeat
-                         : i < static_cast<std::size_t>(landlordHandSize + farmerHandSize) ? 1
-                                                                                            : 2;
+        const int at = static_cast<int>(i);
+        const int seat = at < landlordHandSize ? landlordSeat : at < landlordHandSize + farmerHandSize ? 1 : 2;
         hands[static_cast<std::size_t>(seat)] += one(deck[i]);
     }
     return hands;
@@ -53,10 +52,14 @@ void printTraits(int seat, const StyleBeliefs& beliefs, const std::string& what)
         keepsSets += t.keepsSetsWhole ? w : 0;
         holds += t.holdsTopCards ? w : 0;
     }
-    std::printf("seat %d foretold %.2f %-22s beats partner always/never/at 4: %.2f %.2f %.2f | bombs any/4/2: %.2f %.2f %.2f | "
-                "keeps bombs %.2f sets %.2f top %.2f | leads elaborate/lowest/strongest %.2f %.2f %.2f\n",
-                seat, beliefs.foretold[static_cast<std::size_t>(seat)] / std::max(1, beliefs.weighed[static_cast<std::size_t>(seat)]), what.c_str(), partner[0], partner[1], partner[2], bombs[0], bombs[1], bombs[2], keepsBombs,
-                keepsSets, holds, lead[0], lead[1], lead[2]);
+    std::printf(
+        "seat %d foretold %.2f %-22s beats partner always/never/at 4: %.2f %.2f %.2f | bombs any/4/2: %.2f %.2f %.2f | "
+        "keeps bombs %.2f sets %.2f top %.2f | leads elaborate/lowest/strongest %.2f %.2f %.2f\n",
+        seat,
+        beliefs.foretold[static_cast<std::size_t>(seat)] /
+            static_cast<float>(std::max(1, beliefs.weighed[static_cast<std::size_t>(seat)])),
+        what.c_str(), partner[0], partner[1], partner[2], bombs[0], bombs[1], bombs[2], keepsBombs, keepsSets, holds,
+        lead[0], lead[1], lead[2]);
 }
 
 std::string facesOf(PackedCounts cards) {
@@ -66,7 +69,8 @@ std::string facesOf(PackedCounts cards) {
     std::string text;
     for (int rank = highestRank; rank >= lowestRank; --rank) {
         for (int n = 0; n < countOf(cards, rank); ++n) {
-            text += std::string(text.empty() ? "" : " ") + std::string(cardFaces[static_cast<std::size_t>(rank - lowestRank)]);
+            text += std::string(text.empty() ? "" : " ") +
+                    std::string(cardFaces[static_cast<std::size_t>(rank - lowestRank)]);
         }
     }
     return text;
@@ -91,10 +95,10 @@ int main(int argc, char** argv) {
         const int seat = deal.toMove();
         SeatView view = deal.view(seat);
         view.turn = turns[static_cast<std::size_t>(seat)]++;
-        const PackedCounts cards = seat == landlordSeat
-                                       ? packedOf(strongChoice(view, settings, nullptr, &beliefs))
-                                       : searches(style) ? packedOf(strongChoice(view, searchSettingsOf(entry, PlayerMaking{seed, 0})))
-                                                         : packedOf(panelChoice(style, view, seed));
+        const PackedCounts cards = seat == landlordSeat ? packedOf(strongChoice(view, settings, nullptr, &beliefs))
+                                   : searches(style)
+                                       ? packedOf(strongChoice(view, searchSettingsOf(entry, PlayerMaking{seed, 0})))
+                                       : packedOf(panelChoice(style, view, seed));
         if (seat != landlordSeat) {
             SeatView seen = deal.view(landlordSeat);
             beliefs.observe(seen, seat, cards, seed * 7919U + static_cast<std::uint64_t>(weighed++));

@@ -69,7 +69,8 @@ std::string usageText() {
            "                       arena's protocol\n"
            "  -p, --panel=KIND     play KIND in both roles against the panel, and the\n"
            "                       panel against itself; the panel is\n" +
-           indentedLines(panelNames(), helpIndent, helpWidth) + "\n"
+           indentedLines(panelNames(), helpIndent, helpWidth) +
+           "\n"
            "  -L, --ladder         play every strategy of the table, and the\n"
            "                       programs of --landlord and --farmers, against\n"
            "                       every other in both roles, and rate them\n"

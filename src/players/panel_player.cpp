@@ -82,7 +82,7 @@ DealState dealOfView(const SeatView& view, const PackedPlay& onTable) {
         hands[static_cast<std::size_t>(seat)] =
             seat == view.seat ? packedOf(view.hand) : lowestCards(fullDeck, view.held[static_cast<std::size_t>(seat)]);
     }
-    return DealState(hands, view.seat, view.lastSeat, onTable);
+    return {hands, view.seat, view.lastSeat, onTable};
 }
 
 }  // namespace

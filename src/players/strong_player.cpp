@@ -62,8 +62,9 @@ void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
     if (infersStyles() && seat != getSeat()) {
         // Each play weighed on deals of its own seed: the deal and how many plays came before.
         constexpr std::uint64_t beliefSalt = 0x5eed0fb11efULL;
-        beliefs.observe(knowledge.view(), seat, packed::packedOf(countsOf(group)),
-                        mixSeed(settings.dealNumber ^ beliefSalt) ^ mixSeed(static_cast<std::uint64_t>(playsWeighed++)));
+        beliefs.observe(
+            knowledge.view(), seat, packed::packedOf(countsOf(group)),
+            mixSeed(settings.dealNumber ^ beliefSalt) ^ mixSeed(static_cast<std::uint64_t>(playsWeighed++)));
     }
     knowledge.observe(seat, group);
     KavPlayer::observePlay(seat, std::move(group));

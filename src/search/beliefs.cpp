@@ -69,9 +69,11 @@ float priorOf(const StyleTraits& traits) {
     constexpr float usual = StyleBeliefs::greedySetting;
     constexpr float other = 1.0F - usual;
     const StyleTraits greedy{};
-    const auto weigh = [](bool isGreedy, int otherSettings) { return isGreedy ? usual : other / otherSettings; };
-    return weigh(traits.beatsPartnerWithin == greedy.beatsPartnerWithin, partnerSettings.size() - 1) *
-           weigh(traits.bombsWithin == greedy.bombsWithin, bombSettings.size() - 1) *
+    const auto weigh = [](bool isGreedy, int otherSettings) {
+        return isGreedy ? usual : other / static_cast<float>(otherSettings);
+    };
+    return weigh(traits.beatsPartnerWithin == greedy.beatsPartnerWithin, static_cast<int>(partnerSettings.size()) - 1) *
+           weigh(traits.bombsWithin == greedy.bombsWithin, static_cast<int>(bombSettings.size()) - 1) *
            weigh(!traits.keepsBombsWhole, 1) * weigh(!traits.keepsSetsWhole, 1) * weigh(!traits.holdsTopCards, 1) *
            weigh(traits.lead == greedy.lead, leadTraitCount - 1);
 }

@@ -9,9 +9,7 @@ DealState::DealState(const std::array<PackedCounts, seatCount>& hands, int toMov
                      const PackedPlay& onTable)
     : hands(hands), mover(toMove), tableSeat(lastSeat), table(onTable), firstMover(toMove) {}
 
-bool DealState::holds(PackedCounts cards) const {
-    return containsCards(hand(mover), cards);
-}
+bool DealState::holds(PackedCounts cards) const { return containsCards(hand(mover), cards); }
 
 std::vector<PackedPlay> DealState::legalMoves() const { return packedLegalMoves(hand(mover), leading(), table); }
 

@@ -34,7 +34,8 @@ public:
     // walk stopped, to be played out.
     // With `profiles`, each other seat's profile of the trait family in the
     // sampled deal (-1: none), whose play is then that seat's only choice.
-    void descend(DealState& deal, const PackedPlay& first, const std::array<std::int16_t, seatCount>* profiles = nullptr);
+    void descend(DealState& deal, const PackedPlay& first,
+                 const std::array<std::int16_t, seatCount>* profiles = nullptr);
     // Counts the outcome of the deal last walked, won by `winner`'s side (-1:
     // by neither), on every node of the walk.
     void record(int winner);

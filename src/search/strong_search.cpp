@@ -144,7 +144,7 @@ public:
             std::array<std::int16_t, seatCount> inTree = sampled.profiles;
             for (int seat = 0; seat < seatCount; ++seat) {
                 inTree[static_cast<std::size_t>(seat)] =
-                    trusted[static_cast<std::size_t>(seat)] ? inTree[static_cast<std::size_t>(seat)] : -1;
+                    trusted[static_cast<std::size_t>(seat)] ? inTree[static_cast<std::size_t>(seat)] : std::int16_t{-1};
             }
             tree->descend(deal, play, &inTree);
         } else {
@@ -273,10 +273,11 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     } else if (beliefs == nullptr) {
         beliefs = &evenly.emplace();
     }
-    HiddenHandSampler ownSampler(view,
-                                 mixSeed(settings.dealNumber) ^ mixSeed(static_cast<std::uint64_t>(view.seat) * 1000003U +
-                                                                        static_cast<std::uint64_t>(view.turn)),
-                                 beliefs);
+    HiddenHandSampler ownSampler(
+        view,
+        mixSeed(settings.dealNumber) ^
+            mixSeed(static_cast<std::uint64_t>(view.seat) * 1000003U + static_cast<std::uint64_t>(view.turn)),
+        beliefs);
     DealSampler& sampler = parts.sampler != nullptr ? *parts.sampler : ownSampler;
     // A lone candidate needs no search, unless it is the kept play, whose chance is asked for.
     const bool judgeKept = keptAt < candidates.size();

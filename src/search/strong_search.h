@@ -13,10 +13,10 @@
 
 // How the playouts play the deal out from a candidate.
 enum class PlayoutStyles {
-    Greedy,  // every seat greedily
-    Mixed,   // each seat in a style drawn for the playout: greedy, partner, cautious
-    ByRole,  // mixed when the chooser is a farmer; as the landlord, greedily
-             // until the farmers are seen to play as partners
+    Greedy,    // every seat greedily
+    Mixed,     // each seat in a style drawn for the playout: greedy, partner, cautious
+    ByRole,    // mixed when the chooser is a farmer; as the landlord, greedily
+               // until the farmers are seen to play as partners
     Inferred,  // each other seat in a profile of the trait family, drawn by
                // the weights its plays so far give it (StyleBeliefs)
 };

@@ -13,8 +13,8 @@ template <typename Test>
 double weightOf(const StyleBeliefs& beliefs, int seat, Test test) {
     double weight = 0.0;
     for (int p = 0; p < profileCount; ++p) {
-        weight += test(profileTraits(p)) ? beliefs.weights[static_cast<std::size_t>(seat)][static_cast<std::size_t>(p)]
-                                         : 0.0;
+        weight +=
+            test(profileTraits(p)) ? beliefs.weights[static_cast<std::size_t>(seat)][static_cast<std::size_t>(p)] : 0.0;
     }
     return weight;
 }
@@ -46,8 +46,8 @@ TEST(Beliefs, APlayShiftsTheWeightToTheTraitsThatMakeIt) {
     EXPECT_GT(weightOf(passed, 2, letsPartnerStand), weightOf(before, 2, letsPartnerStand) * 1.5);
     // A bomb over a 2 while every hand is long: only the profiles that bomb at once do that.
     StyleBeliefs bombed;
-    bombed.observe(landlordsView("3 3 3 3 4 5 6 7 8 9 10 J Q K A 2 2", handTwo, 0, "2", 1), 1,
-                   packedCards("3 3 3 3"), 1);
+    bombed.observe(landlordsView("3 3 3 3 4 5 6 7 8 9 10 J Q K A 2 2", handTwo, 0, "2", 1), 1, packedCards("3 3 3 3"),
+                   1);
     EXPECT_GT(weightOf(bombed, 1, bombsAtOnce), 0.9);
     EXPECT_LT(weightOf(before, 1, bombsAtOnce), 0.9);
     // Each seat's weights stay a distribution, and the other seat's are untouched.
