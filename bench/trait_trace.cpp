@@ -13,28 +13,11 @@
 #include "players/strategy.h"
 #include "search/beliefs.h"
 #include "search/strong_search.h"
+#include "support/positions.h"
 
 namespace {
 
 using namespace packed;
-
-std::array<PackedCounts, seatCount> dealtHands(std::uint64_t seed) {
-    std::vector<int> deck;
-    for (int rank = lowestRank; rank <= highestRank; ++rank) {
-        for (int n = 0; n < countOf(fullDeck, rank); ++n) {
-            deck.push_back(rank);
-        }
-    }
-    std::mt19937_64 engine(seed);
-    std::shuffle(deck.begin(), deck.end(), engine);
-    std::array<PackedCounts, seatCount> hands{};
-    for (std::size_t i = 0; i < deck.size(); ++i) {
-        const int at = static_cast<int>(i);
-        const int seat = at < landlordHandSize ? landlordSeat : at < landlordHandSize + farmerHandSize ? 1 : 2;
-        hands[static_cast<std::size_t>(seat)] += one(deck[i]);
-    }
-    return hands;
-}
 
 // The weight of each setting of each trait, summed over the profiles.
 void printTraits(int seat, const StyleBeliefs& beliefs, const std::string& what) {
@@ -87,7 +70,8 @@ int main(int argc, char** argv) {
     const Strategy style = entry.strategy;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     StrongSettings settings{seed, argc > 3 ? std::atoi(argv[3]) : StrongSettings::expertDefaultPlayouts, readerModel};
-    DealState deal(dealtHands(seed));
+    std::mt19937 dealer(static_cast<std::mt19937::result_type>(seed));
+    DealState deal(randomDeal(dealer));
     StyleBeliefs beliefs;
     std::array<int, seatCount> turns{};
     int weighed = 0;

@@ -91,8 +91,8 @@ std::optional<StyleTraits> traitsOf(Strategy style) {
     StyleTraits traits;
     switch (style) {
         case Strategy::Hoarder:
-            traits.beatsPartnerWithin = closeHand;
-            traits.bombsWithin = 2;
+            traits.beatsPartnerWithin = closeToTheEnd;
+            traits.bombsWithin = aboutToGoOut;
             traits.keepsBombsWhole = true;
             traits.keepsSetsWhole = true;
             traits.holdsTopCards = true;

@@ -44,7 +44,6 @@ std::array<PackedCounts, seatCount> drawnHands(const SeatView& before, int actor
 // plainly; leading, the kind and length of the lead and whether it was high.
 // Plays compared card for card would almost never agree on hands dealt at
 // random around the cards played.
-constexpr PackedCounts topCards = ranksFromTo(highestPlainRank, highJokerRank) * 0xFU;
 constexpr int highLeadRank = highestPlainRank - 2;  // a king or higher
 
 std::uint32_t kindOfDecision(const PackedPlay& play, bool leading) {

@@ -1,16 +1,11 @@
 #include "search/traits.h"
 
-#include "search/styles.h"
-
 namespace {
 
 using namespace packed;
 
 // Every card of the ranks in the mask (one bit a rank).
 constexpr PackedCounts cardsOfRanks(PackedCounts ranks) { return ranks * 0xFU; }
-
-// The 2s and the jokers.
-constexpr PackedCounts topCards = cardsOfRanks(ranksFromTo(highestPlainRank, highJokerRank));
 
 constexpr int highestOf(PackedCounts mask) {
     return mask == 0 ? -1 : lowestRank + (63 - __builtin_clzll(mask)) / bitsPerRank;
@@ -26,7 +21,7 @@ PackedPlay leadOf(const StyleTraits& traits, PackedCounts hand) {
     if (traits.keepsBombsWhole && bombCards(hand) != hand) {
         usable -= bombCards(hand);
     }
-    if (traits.holdsTopCards && (usable & ~topCards) != 0 && total(hand) > closeHand) {
+    if (traits.holdsTopCards && (usable & ~topCards) != 0 && total(hand) > closeToTheEnd) {
         usable &= ~topCards;
     }
     switch (traits.lead) {
@@ -68,7 +63,7 @@ PackedPlay answerOf(const StyleTraits& traits, const DealState& deal, PackedCoun
         fewest = fewest < 0 ? fewestOfTheOtherSide(deal) : fewest;
         return fewest;
     };
-    const auto nearTheEnd = [&] { return total(hand) <= closeHand || fewestHeld() <= closeHand; };
+    const auto nearTheEnd = [&] { return total(hand) <= closeToTheEnd || fewestHeld() <= closeToTheEnd; };
     PackedCounts usable = hand;
     if (traits.keepsBombsWhole) {
         usable -= bombCards(hand);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "search/deal_state.h"
+#include "search/packed_counts.h"
+#include "search/styles.h"
 
 // A way of playing told by a handful of traits, each with a few settings, so
 // that one family holds the greedy, partner and cautious styles and many
@@ -17,8 +19,9 @@ enum class LeadTrait : std::uint8_t {
 };
 inline constexpr int leadTraitCount = static_cast<int>(LeadTrait::Strongest) + 1;
 
-// A hand of at most this many cards is close to its end in every trait.
-inline constexpr int closeHand = 4;
+// A hand close to its end holds closeToTheEnd cards or fewer, as for the
+// styles; the 2s and the jokers are the top cards.
+inline constexpr PackedCounts topCards = packed::ranksFromTo(highestPlainRank, highJokerRank) * 0xFU;
 // A count no hand reaches: a trait with it is always (or never) at work.
 inline constexpr int anyHand = 21;
 
@@ -45,8 +48,8 @@ struct StyleTraits {
 PackedPlay traitMove(const StyleTraits& traits, const DealState& deal);
 
 // The family the search weighs: every combination of these settings.
-inline constexpr std::array<std::int8_t, 3> partnerSettings{anyHand, 0, closeHand};
-inline constexpr std::array<std::int8_t, 3> bombSettings{anyHand, closeHand, 2};
+inline constexpr std::array<std::int8_t, 3> partnerSettings{anyHand, 0, closeToTheEnd};
+inline constexpr std::array<std::int8_t, 3> bombSettings{anyHand, closeToTheEnd, aboutToGoOut};
 inline constexpr int profileCount =
     static_cast<int>(partnerSettings.size() * bombSettings.size()) * 2 * 2 * 2 * leadTraitCount;
 

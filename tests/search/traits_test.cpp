@@ -62,8 +62,8 @@ TEST(Traits, EveryProfileIsItsOwnCombinationOfSettings) {
 
 TEST(Traits, EachTraitChangesThePlayAsItSays) {
     const auto stands = with([](StyleTraits& t) { t.beatsPartnerWithin = 0; });
-    const auto beatsWhenShort = with([](StyleTraits& t) { t.beatsPartnerWithin = closeHand; });
-    const auto bombsLate = with([](StyleTraits& t) { t.bombsWithin = closeHand; });
+    const auto beatsWhenShort = with([](StyleTraits& t) { t.beatsPartnerWithin = closeToTheEnd; });
+    const auto bombsLate = with([](StyleTraits& t) { t.bombsWithin = closeToTheEnd; });
     const auto keepsBombs = with([](StyleTraits& t) { t.keepsBombsWhole = true; });
     const auto keepsSets = with([](StyleTraits& t) { t.keepsSetsWhole = true; });
     const auto holdsTop = with([](StyleTraits& t) { t.holdsTopCards = true; });
