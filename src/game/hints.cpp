@@ -1,8 +1,10 @@
 #include "game/hints.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <limits>
 
 #include "analysis/classify_pattern.h"
 #include "analysis/rank_counts.h"
@@ -68,7 +70,9 @@ std::string explainNotHeld(const KavPlayer& human, const TypedWords& typed) {
     }
     const int held = static_cast<int>(human.getHand().size());
     if (typed.size() > held) {
-        return "you hold " + countWord(held) + (held == 1 ? " card" : " cards") + ", not " + countWord(typed.size());
+        const long words = std::min<long>(typed.typedCount(), std::numeric_limits<int>::max());
+        return "you hold " + countWord(held) + (held == 1 ? " card" : " cards") + ", not " +
+               countWord(static_cast<int>(words));
     }
     RankCounts wanted{};
     for (int i = 0; i < typed.size(); ++i) {

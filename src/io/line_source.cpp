@@ -98,6 +98,7 @@ void TypedWords::take(std::string_view piece) {
         }
         if (!inWord) {
             inWord = true;
+            ++typed;
             // Past what any hand holds the verdict is settled: the word is dropped.
             dropping = count == mostWords;
             if (!dropping) {
@@ -119,6 +120,7 @@ void TypedWords::take(std::string_view piece) {
 
 void TypedWords::clear() {
     count = 0;
+    typed = 0;
     inWord = false;
     dropping = false;
 }

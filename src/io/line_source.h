@@ -101,6 +101,9 @@ public:
     void clear();
 
     int size() const { return count; }
+    // How many words the line held, the dropped ones too: a count, so that a
+    // refusal can say how many cards were typed.
+    long typedCount() const { return typed; }
     std::string_view word(int i) const { return {words[i].data(), lengths[i]}; }
     // Whether the word was longer than what was kept of it.
     bool wasCut(int i) const { return cut[i]; }
@@ -110,6 +113,7 @@ private:
     std::array<std::size_t, mostWords> lengths{};
     std::array<bool, mostWords> cut{};
     int count = 0;
+    long typed = 0;
     bool inWord = false;
     bool dropping = false;
 };

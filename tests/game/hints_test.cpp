@@ -46,6 +46,14 @@ TypedWords wordsOf(const std::string& line) {
     return words;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string line;
+    for (int k = 0; k < times; ++k) {
+        line += text;
+    }
+    return line;
+}
+
 // A position made by hand: the hands by seat, `toMove` to play, `lastSeat`
 // having made the play on the table (-1 for none); every other card has been
 // played. The players at the seats hold the same hands and have seen the play.
@@ -104,6 +112,8 @@ TEST(Hints, ExplainEachRefusalInPlainWords) {
         {&leader, "5 5", PlayVerdict::NotHeld, "you hold one 5, not two"},
         {&leader, "K", PlayVerdict::NotHeld, "you hold no K"},
         {&leader, "3 3 3 3 3 3 3 3", PlayVerdict::NotHeld, "you hold seven cards, not eight"},
+        // Past the words any play needs, the count is still the line's.
+        {&leader, repeated("3 ", 250), PlayVerdict::NotHeld, "you hold seven cards, not 250"},
         {&leader, "3 5", PlayVerdict::WrongType, "3 5 is no combination"},
         {&leader, "", PlayVerdict::MustPlay, "you lead, so you must play"},
         {&follower, "9 9", PlayVerdict::NotBigEnough,

@@ -60,6 +60,7 @@ TEST(TypedWords, SplitsOnBlanksAcrossPiecesAndKeepsWhatAVerdictNeeds) {
     }
     EXPECT_EQ(words.size(), TypedWords::mostWords);
     EXPECT_EQ(words.word(TypedWords::mostWords - 1), "K");
+    EXPECT_EQ(words.typedCount(), 1000) << "the dropped words are counted";
 }
 
 TEST(LineSource, ReadsLinesOfAnyLengthThroughAPipe) {
