@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -266,30 +265,51 @@ void BotProcess::stop() {
 
 void adoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); }
 
-namespace {
+bool readOpenFile(int fd, std::string& text) {
+    text.clear();
+    std::array<char, 512> buffer;
+    while (true) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got == 0) {
+            return true;
+        }
+        if (got > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
 
-// The processes whose parent is this one, read from /proc.
-std::vector<pid_t> childrenOfThisProcess() {
+bool readSystemFile(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool whole = readOpenFile(fd, text);
+    close(fd);
+    return whole;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent, const SystemFileReader& readFile) {
     std::vector<pid_t> children;
-    const pid_t self = getpid();
     DIR* processes = opendir("/proc");
     if (processes == nullptr) {
         return children;
     }
+    std::string line;
     while (const dirent* entry = readdir(processes)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') {
+        if (pid <= 0 || *end != '\0' || !readFile("/proc/" + std::string(entry->d_name) + "/stat", line)) {
             continue;
         }
         // /proc/PID/stat: "PID (NAME) STATE PPID ...", NAME may hold anything but the last ')'.
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const std::size_t named = line.rfind(')');
         if (named == std::string::npos || named + 4 >= line.size()) {
             continue;
         }
-        if (std::strtol(line.c_str() + named + 4, nullptr, 10) == self) {
+        if (std::strtol(line.c_str() + named + 4, nullptr, 10) == parent) {
             children.push_back(static_cast<pid_t>(pid));
         }
     }
@@ -297,11 +317,10 @@ std::vector<pid_t> childrenOfThisProcess() {
     return children;
 }
 
-}  // namespace
-
-void endEveryChild() {
+void endEveryChild(const SystemFileReader& readFile) {
+    const pid_t self = getpid();
     while (true) {
-        const std::vector<pid_t> children = childrenOfThisProcess();
+        const std::vector<pid_t> children = childrenOf(self, readFile);
         for (const pid_t child : children) {
             kill(child, SIGKILL);
         }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The lines a program writes, cut at their line breaks, however its bytes
 // arrive. A line longer than longestReply is never gathered: it is reported
@@ -105,6 +106,22 @@ private:
 // descendants, even those that leave their parent's process group or session.
 void adoptOrphans();
 
+// Reads a small file of the system whole from an open descriptor; false when
+// a read fails, as it does for the file of a process that has ended since
+// the file was opened. Nothing here throws.
+bool readOpenFile(int fd, std::string& text);
+
+// Reads a small file of the system whole by its path; false when it cannot
+// be opened or read.
+using SystemFileReader = std::function<bool(const std::string& path, std::string& text)>;
+bool readSystemFile(const std::string& path, std::string& text);
+
+// The processes whose parent is `parent`, from the stat file of each process
+// in /proc read through `readFile`: a process whose file cannot be read (it has
+// ended meanwhile) is passed over.
+std::vector<pid_t> childrenOf(pid_t parent, const SystemFileReader& readFile = readSystemFile);
+
 // Ends every child this process still has, and the children they leave,
-// until none is left. Call it only once nothing else waits for children.
-void endEveryChild();
+// until none is left, listing them through `readFile`. Call it only once nothing
+// else waits for children.
+void endEveryChild(const SystemFileReader& readFile = readSystemFile);

@@ -2,10 +2,15 @@
 // bytes come, and every wait bounded, whatever the program does.
 #include "io/bot_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,16 @@ std::vector<std::string> takeAll(ReplyLines& lines) {
         taken.push_back(line);
     }
     return taken;
+}
+
+// A child of the test that waits until it is killed.
+pid_t waitingChild() {
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    return child;
 }
 
 }  // namespace
@@ -111,4 +126,35 @@ TEST(BotProcess, LinesBeyondTheAnswerAreSeenAndAStopEndsAWait) {
     const auto started = Clock::now();
     EXPECT_EQ(waiting.receive(line, milliseconds(20000)), BotProcess::Exchange::Cancelled);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+}
+
+TEST(EndEveryChild, AProcessThatEndsBetweenTheListingAndTheReadIsPassedOver) {
+    const pid_t vanishing = waitingChild();
+    const pid_t staying = waitingChild();
+    ASSERT_GT(vanishing, 0);
+    ASSERT_GT(staying, 0);
+    const std::string vanishingStat = "/proc/" + std::to_string(vanishing) + "/stat";
+    int failedReads = 0;
+    // The system's read, but one child ends and is reaped once its file is open.
+    const SystemFileReader racing = [&](const std::string& path, std::string& text) {
+        if (path != vanishingStat) {
+            return readSystemFile(path, text);
+        }
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        kill(vanishing, SIGKILL);
+        waitpid(vanishing, nullptr, 0);
+        const bool whole = fd >= 0 && readOpenFile(fd, text);
+        close(fd);
+        failedReads += whole ? 0 : 1;
+        return whole;
+    };
+    EXPECT_EQ(childrenOf(getpid(), racing), std::vector<pid_t>{staying});
+    EXPECT_EQ(failedReads, 1) << "the file of a process that has gone since it was opened cannot be read";
+    endEveryChild(racing);
+    EXPECT_EQ(waitpid(staying, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD) << "the child left is ended and reaped";
+    std::string text;
+    EXPECT_FALSE(readSystemFile(vanishingStat, text));
+    EXPECT_TRUE(readSystemFile("/proc/self/stat", text));
+    EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(getpid()));
 }
