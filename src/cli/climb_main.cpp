@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/settings.h"
 #include "game/game.h"
 #include "game/hints.h"
 #include "game/replay.h"
@@ -483,7 +484,10 @@ int playDealsOnScreen(const Options& options, const CheckedOutput& checked, Full
     const bool match = options.deals > 1;
     TableScreen table(full, {options.hints, searches(options.opponents)});
     std::string name;
-    if (table.askName(name) != ReadResult::Line) {
+    if (options.name) {
+        TextLineSource given(*options.name);
+        readName(given, name);
+    } else if (table.askName(name) != ReadResult::Line) {
         std::cerr << "climb: the terminal could not be read" << std::endl;
         return exitUnfinished;
     }
@@ -542,7 +546,18 @@ int playOnScreen(const Options& options, const CheckedOutput& checked, RecordFil
 // Everything the program does, with the dialogue written to `out` through
 // `screen`; returns the exit status.
 int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedOutput& screen) {
-    const ParsedCommandLine command = parseCommandLine(argc, argv, out, std::cerr);
+    ParsedCommandLine command = parseCommandLine(argc, argv, out, std::cerr);
+    // The settings file is a person's: read only at a terminal, so that a
+    // piped run is the same whatever it holds.
+    if (!command.exitStatus && isatty(STDIN_FILENO) != 0) {
+        const std::string path = settingsPath();
+        const SettingsRead read = path.empty() ? SettingsRead{} : readSettingsFile(path);
+        if (!read.error.empty()) {
+            std::cerr << "climb: " << read.error << std::endl;
+            return exitUsage;
+        }
+        command = parseWithSettings(read.settings, command, argc, argv, out, std::cerr);
+    }
     if (command.exitStatus) {
         out.flush();
         return out ? *command.exitStatus : outputFailed(screen);
@@ -566,15 +581,20 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
     const bool interactive = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     FdLineSource plain(STDIN_FILENO);
     LineSource& input = editor ? static_cast<LineSource&>(*editor) : plain;
-    out << "Please input your name:" << std::endl;
+    std::string name;
+    if (options.name) {
+        TextLineSource given(*options.name);
+        readName(given, name);
+    } else {
+        out << "Please input your name:" << std::endl;
+    }
     if (!out) {
         return outputFailed(screen);
     }
-    std::string name;
     if (editor) {
         editor->keepHistory(false);  // Up and Down go through card lines only
     }
-    const ReadResult named = readName(input, name);
+    const ReadResult named = options.name ? ReadResult::Line : readName(input, name);
     if (editor) {
         editor->keepHistory(true);
     }

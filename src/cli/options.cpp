@@ -57,6 +57,7 @@ std::string usageText() {
            "                        clean sweep double a deal's stake\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
+           "      --name=NAME       play as NAME instead of being asked for a name\n"
            "      --record=FILE     append the record of every deal to FILE (created\n"
            "                        when missing), line by line as it is played\n"
            "      --replay=FILE     play the deals of a record again, as they were\n"
@@ -74,6 +75,10 @@ std::string usageText() {
            "written; 2 usage error, or --screen without a terminal; 130 Control-C ended\n"
            "a match or the screen.\n"
            "\n"
+           "At a terminal, the settings file $XDG_CONFIG_HOME/climb/climb.conf (by default\n"
+           "~/.config/climb/climb.conf) gives options, one 'option = value' a line; the\n"
+           "command line wins over it.\n"
+           "\n"
            "Example: climb --seed 42    replays deal 42, as often as you like.\n";
 }
 
@@ -90,6 +95,27 @@ constexpr int reviewOption = 260;
 constexpr int recordOption = 261;
 constexpr int replayOption = 262;
 constexpr int dealOption = 263;
+constexpr int nameOption = 264;
+
+const option longOptions[] = {
+    {"seed", required_argument, nullptr, 's'},
+    {"random", no_argument, nullptr, 'r'},
+    {"hints", no_argument, nullptr, hintsOption},
+    {"opponent", required_argument, nullptr, opponentOption},
+    {"think", required_argument, nullptr, thinkOption},
+    {"notes", optional_argument, nullptr, notesOption},
+    {"deals", required_argument, nullptr, 'n'},
+    {"review", optional_argument, nullptr, reviewOption},
+    {"record", required_argument, nullptr, recordOption},
+    {"replay", required_argument, nullptr, replayOption},
+    {"deal", required_argument, nullptr, dealOption},
+    {"screen", no_argument, nullptr, 'S'},
+    {"bidding", no_argument, nullptr, 'b'},
+    {"name", required_argument, nullptr, nameOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
 // What a replay cannot be asked together with, or null.
 const char* replayClash(const Options& options, bool seedGiven, bool notesGiven) {
@@ -103,7 +129,7 @@ const char* replayClash(const Options& options, bool seedGiven, bool notesGiven)
         return nullptr;
     }
     if (seedGiven || options.randomDeal || options.deals > 1 || options.hints || notesGiven || options.screen ||
-        options.bidding || !options.record.empty() || options.opponents != Strategy::Greedy) {
+        options.bidding || !options.record.empty() || options.opponents != Strategy::Greedy || options.name) {
         return "--replay takes only --deal, --review and --think: the record says the rest";
     }
     return nullptr;
@@ -115,6 +141,15 @@ int usageError(std::ostream& err) {
 }
 
 }  // namespace
+
+std::optional<int> optionArgument(std::string_view name) {
+    for (const option& known : longOptions) {
+        if (known.name != nullptr && name == known.name) {
+            return known.has_arg;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
     std::uint32_t value = 0;
@@ -211,24 +246,6 @@ std::optional<int> answerInformationOption(int option, std::string_view program,
 }
 
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
-    static const option longOptions[] = {
-        {"seed", required_argument, nullptr, 's'},
-        {"random", no_argument, nullptr, 'r'},
-        {"hints", no_argument, nullptr, hintsOption},
-        {"opponent", required_argument, nullptr, opponentOption},
-        {"think", required_argument, nullptr, thinkOption},
-        {"notes", optional_argument, nullptr, notesOption},
-        {"deals", required_argument, nullptr, 'n'},
-        {"review", optional_argument, nullptr, reviewOption},
-        {"record", required_argument, nullptr, recordOption},
-        {"replay", required_argument, nullptr, replayOption},
-        {"deal", required_argument, nullptr, dealOption},
-        {"screen", no_argument, nullptr, 'S'},
-        {"bidding", no_argument, nullptr, 'b'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    };
     if (argc <= 1) {
         return {};  // the plain run: the parser need not even start
     }
@@ -261,6 +278,11 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText(), out)) {
             parsed.exitStatus = answered;
             return parsed;
+        }
+        for (const struct option& known : longOptions) {
+            if (known.name != nullptr && known.val == option) {
+                parsed.given.emplace_back(known.name);
+            }
         }
         switch (option) {
             case 's': {
@@ -339,6 +361,9 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case 'b':
                 parsed.options.bidding = true;
+                break;
+            case nameOption:
+                parsed.options.name = optarg;
                 break;
             case 'S':
                 parsed.options.screen = true;

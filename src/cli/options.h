@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "players/strategy.h"
 #include "search/strong_search.h"
@@ -52,6 +53,9 @@ struct Options {
     // With a replay: the deal of the record to play again (the first of
     // that number), or every deal.
     std::optional<std::uint32_t> replayDeal;
+    // The person's name, given instead of asked for; its first
+    // longestName bytes are kept.
+    std::optional<std::string> name;
     // With a replay and --review: whose decisions, by seat number or name;
     // empty for the person's.
     std::string reviewSeat;
@@ -68,12 +72,18 @@ inline constexpr int exitInterrupted = 130;
 struct ParsedCommandLine {
     Options options;
     std::optional<int> exitStatus;
+    // The long names of the options given, in the order given.
+    std::vector<std::string> given;
 };
 
 // Parses the arguments with getopt_long. --help and --version write to `out`;
 // a usage error writes one line naming the problem and a pointer to --help to
 // `err` (getopt's own messages for malformed options go to stderr).
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err);
+
+// Whether the long option `name` takes a value (getopt's no_argument,
+// required_argument or optional_argument), or nothing when there is no such option.
+std::optional<int> optionArgument(std::string_view name);
 
 // A deal number: decimal digits only, 0 to 4294967295.
 std::optional<std::uint32_t> parseDealNumber(std::string_view text);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/settings.h"
 #include "game/game.h"
 #include "support/program_run.h"
 
@@ -363,4 +364,116 @@ TEST(CommandLine, NotesAreAskedForOrTurnedOff) {
     const ProgramRun wrong = climb({"--notes=sometimes"});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err, "climb: invalid argument 'sometimes' for --notes (auto, always or never)\n" + tryHelp);
+}
+
+TEST(CommandLine, SettingsAreCheckedLineByLineAsTheCommandLineChecksThem) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;  // when taken
+        std::string error;                   // else
+    };
+    const Case cases[] = {
+        {"# mine\n\n  screen = yes\nbidding=no\nopponent = hard \nname = Ann Lee\n",
+         {"--screen", "--opponent=hard", "--name=Ann Lee"},
+         ""},
+        {"notes = always\nreview = yes\nrecord = /tmp/x.rec\r\n",
+         {"--notes=always", "--review", "--record=/tmp/x.rec"},
+         ""},
+        {"seed = 7\nscreen = maybe\n", {}, "c.conf:2: screen takes yes or no, not 'maybe'"},
+        {"colour = red\n", {}, "c.conf:1: unknown option 'colour'"},
+        {"--screen = yes\n", {}, "c.conf:1: unknown option '--screen'"},
+        {"screen\n", {}, "c.conf:1: 'screen' is no setting: a line is 'option = value'"},
+        {"help = yes\n", {}, "c.conf:1: help is no setting: it ends the run before any game"},
+        {"opponent = clever\n", {}, "c.conf:1: invalid opponent 'clever' ("},
+        {"deals = 0\n", {}, "c.conf:1: invalid number of deals '0' (1 to 100000)"},
+        {"record =\n", {}, "c.conf:1: --record names no file"},
+        {"deal = 3\n", {}, "c.conf:1: --deal picks a deal of a record: it goes with --replay"},
+    };
+    for (const Case& c : cases) {
+        const SettingsRead read = readSettings(c.text, "c.conf");
+        std::vector<std::string> arguments;
+        for (const Setting& setting : read.settings) {
+            arguments.push_back(setting.argument);
+        }
+        EXPECT_EQ(arguments, c.arguments) << c.text;
+        EXPECT_EQ(read.error.substr(0, c.error.size()), c.error) << c.text;
+        EXPECT_EQ(read.error.empty(), c.error.empty()) << c.text;
+    }
+}
+
+TEST(CommandLine, TheCommandLineWinsOverTheSettings) {
+    const SettingsRead read =
+        readSettings("seed = 7\nopponent = hard\nname = Ann\nbidding = yes\ndeals = 3\nthink = 50\n", "c.conf");
+    ASSERT_EQ(read.error, "");
+    struct Case {
+        std::vector<std::string> args;
+        std::uint32_t seed;
+        bool random;
+        Strategy opponents;
+        std::string name;
+        bool bidding;
+        int deals;
+        std::string replay;
+    };
+    const Case cases[] = {
+        {{}, 7, false, Strategy::Search, "Ann", true, 3, ""},
+        {{"--seed=9", "--name", "Bo"}, 9, false, Strategy::Search, "Bo", true, 3, ""},
+        {{"-n", "2", "--opponent=easy"}, 7, false, Strategy::Greedy, "Ann", true, 2, ""},
+        {{"--random"}, 0, true, Strategy::Search, "Ann", true, 3, ""},
+        // A replay takes nothing from the file but --think.
+        {{"--replay=x.rec"}, defaultSeed, false, Strategy::Greedy, "", false, 1, "x.rec"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"climb"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        argv.reserve(words.size());
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const ParsedCommandLine alone = parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+        const ParsedCommandLine parsed =
+            parseWithSettings(read.settings, alone, static_cast<int>(argv.size()), argv.data(), out, err);
+        const std::string shown = words.size() > 1 ? words[1] : "no option";
+        ASSERT_FALSE(parsed.exitStatus) << shown << ": " << err.str();
+        if (!c.random) {
+            EXPECT_EQ(parsed.options.seed, c.seed) << shown;
+        }
+        EXPECT_EQ(parsed.options.randomDeal, c.random) << shown;
+        EXPECT_EQ(parsed.options.opponents, c.opponents) << shown;
+        EXPECT_EQ(parsed.options.name.value_or(""), c.name) << shown;
+        EXPECT_EQ(parsed.options.bidding, c.bidding) << shown;
+        EXPECT_EQ(parsed.options.deals, c.deals) << shown;
+        EXPECT_EQ(parsed.options.replay, c.replay) << shown;
+        EXPECT_EQ(parsed.options.think, 50) << shown;
+    }
+}
+
+TEST(CommandLine, APipedRunIsTheSameWhateverTheSettingsFileHolds) {
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    const std::string home = scratchPath("config");
+    ASSERT_EQ(mkdir(home.c_str(), 0700) == 0 || errno == EEXIST, true);
+    ASSERT_EQ(mkdir((home + "/climb").c_str(), 0700) == 0 || errno == EEXIST, true);
+    for (const std::string settings :
+         {"screen = yes\nbidding = yes\nname = X\nseed = 9\nopponent = hard\n", "this line is no setting\n"}) {
+        writeFile(home + "/climb/climb.conf", settings);
+        const ProgramRun run =
+            runProgram(CLIMB_EXE, {}, fullDeal, [&home] { setenv("XDG_CONFIG_HOME", home.c_str(), 1); });
+        EXPECT_EQ(run.status, 0) << settings;
+        EXPECT_EQ(run.err, "") << settings;
+        EXPECT_TRUE(run.out == readFile(transcripts + "/full_deal.out")) << settings;
+    }
+}
+
+TEST(CommandLine, ANameGivenIsNotAskedFor) {
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    // The typed lines without the name line, which the prompt would have read.
+    const ProgramRun named = climb({"--name=Ann Lee"}, fullDeal.substr(fullDeal.find('\n') + 1));
+    const std::string expected = readFile(transcripts + "/full_deal.out");
+    const std::string prompt = "Please input your name:\n";
+    ASSERT_EQ(expected.rfind(prompt, 0), 0U);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_TRUE(named.out == expected.substr(prompt.size()));
 }

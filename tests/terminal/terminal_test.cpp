@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -33,6 +35,7 @@ public:
             setenv("TERM", "xterm", 1);
             unsetenv("EDITRC");
             setenv("HOME", "/nonexistent", 1);  // no personal editor settings
+            unsetenv("XDG_CONFIG_HOME");        // nor the game's
             if (inChild) {
                 inChild();
             }
@@ -147,7 +150,38 @@ private:
     pid_t child = -1;
 };
 
+// A settings file in a folder of its own, for the program's environment.
+std::string settingsHome(const std::string& name, const std::string& text) {
+    std::string home = testing::TempDir() + "climb_" + std::to_string(getpid()) + "_" + name;
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/climb").c_str(), 0700);
+    FILE* file = fopen((home + "/climb/climb.conf").c_str(), "w");
+    fputs(text.c_str(), file);
+    fclose(file);
+    return home;
+}
+
 }  // namespace
+
+TEST(Terminal, TheSettingsFileIsReadAtATerminalAndTheCommandLineWins) {
+    const std::string home = settingsHome("settings", "# kept once\nname = Ann\nbidding = yes\nnotes = never\n");
+    Terminal terminal([&home] { setenv("XDG_CONFIG_HOME", home.c_str(), 1); }, {"--notes=always"});
+    // No name is asked for: the game begins with Ann's bid.
+    ASSERT_TRUE(terminal.waitFor("Please bid")) << terminal.shown;
+    EXPECT_EQ(terminal.count("Please input your name:"), 0) << terminal.shown;
+    EXPECT_TRUE(terminal.waitFor("Ann holds")) << terminal.shown;
+    terminal.type("\r");
+    // The command line's --notes=always won over the file's never.
+    EXPECT_TRUE(terminal.waitFor("the stake: 1, the winning bid")) << terminal.shown;
+}
+
+TEST(Terminal, ABadSettingsLineIsNamedAndNothingIsPlayed) {
+    const std::string home = settingsHome("bad_settings", "name = Ann\n\nscreen = maybe\n");
+    Terminal terminal([&home] { setenv("XDG_CONFIG_HOME", home.c_str(), 1); });
+    EXPECT_TRUE(terminal.waitFor(home + "/climb/climb.conf:3: screen takes yes or no, not 'maybe'")) << terminal.shown;
+    EXPECT_EQ(terminal.exitStatus(), 2);
+    EXPECT_EQ(terminal.count("Please"), 0) << terminal.shown;
+}
 
 #ifdef CLIMB_HAVE_LIBEDIT
 
