@@ -8,6 +8,7 @@
 #include "game/hints.h"
 #include "io/console.h"
 #include "io/printable.h"
+#include "screen/rules_page.h"
 #include "terminal/face_completion.h"
 
 namespace {
@@ -36,13 +37,18 @@ constexpr std::string_view helpText =
     "  Tab                      complete a face of your hand\n"
     "  Escape                   clear the typed faces and the marks\n"
     "  s                        mark the expert's suggestion (it is not played)\n"
-    "  ? or F1                  this help\n"
+    "  ? or F1                  this help; Right turns to the rules of the\n"
+    "                           combinations\n"
     "  x                        leave the deal, after a question\n"
     "\n"
     "The faces are 3 to 10, J, Q, K, A, 2, joker (the lower joker) and JOKER.\n"
     "Above the hand: the two others, what each played in this round, the play\n"
     "to beat, and for each face how many cards are still out: neither in your\n"
     "hand nor played.\n";
+
+// The pages of the help, turned with Left and Right.
+constexpr std::array<const char*, 2> helpTitles{"the keys (page 1 of 2)", "the combinations (page 2 of 2)"};
+constexpr const char* helpKeys = "Left, Right: the other page   Up, Down, PgUp, PgDn: scroll   other keys: back";
 
 constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  s suggest  ? help  x leave";
 constexpr const char* bidKeys = "1 2 3 then Enter: bid   Enter alone: pass   x leave";
@@ -88,6 +94,34 @@ void eraseLastCharacter(std::string& text) {
         if ((byte & 0xC0U) != 0x80U) {
             return;
         }
+    }
+}
+
+// Moves the first line shown of a pane of `count` lines, `height` of them
+// shown, for a key that scrolls; false for any other key.
+bool scrollPane(KeyKind key, int height, int count, int& first) {
+    const int lastFirst = std::max(0, count - height);
+    switch (key) {
+        case KeyKind::Up:
+            first = std::max(0, first - 1);
+            return true;
+        case KeyKind::Down:
+            first = std::min(lastFirst, first + 1);
+            return true;
+        case KeyKind::PageUp:
+            first = std::max(0, first - height);
+            return true;
+        case KeyKind::PageDown:
+            first = std::min(lastFirst, first + height);
+            return true;
+        case KeyKind::Home:
+            first = 0;
+            return true;
+        case KeyKind::End:
+            first = lastFirst;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -372,30 +406,14 @@ bool TableScreen::dealOver(const TableEnd& end) {
         }
         screen.show();
         const Key key = screen.nextKey();
-        const int lastFirst = std::max(0, static_cast<int>(lines.size()) - height);
+        if (scrollPane(key.kind, height, static_cast<int>(lines.size()), first)) {
+            continue;
+        }
         switch (key.kind) {
             case KeyKind::Closed:
                 return false;
             case KeyKind::Enter:
                 return !end.last;
-            case KeyKind::Up:
-                first = std::max(0, first - 1);
-                break;
-            case KeyKind::Down:
-                first = std::min(lastFirst, first + 1);
-                break;
-            case KeyKind::PageUp:
-                first = std::max(0, first - height);
-                break;
-            case KeyKind::PageDown:
-                first = std::min(lastFirst, first + height);
-                break;
-            case KeyKind::Home:
-                first = 0;
-                break;
-            case KeyKind::End:
-                first = lastFirst;
-                break;
             case KeyKind::Character:
                 if (key.character == leaveKey) {
                     return false;
@@ -517,18 +535,27 @@ TableScreen::Answer TableScreen::ask(const std::string& question) {
 }
 
 void TableScreen::showHelp() {
+    std::size_t page = 0;
+    int first = 0;
     while (true) {
+        const std::vector<std::string> lines = page == 0 ? linesOf(helpText) : rulesPageLines(screen.columns());
         screen.clear();
+        int height = 0;
         if (tableFits(screen)) {
-            drawPane("the keys", linesOf(helpText), 0, "any key: back to the table", screen);
+            height = drawPane(helpTitles[page], lines, first, helpKeys, screen);
         } else {
             drawTooSmall(screen);
         }
         screen.show();
         const KeyKind kind = screen.nextKey().kind;
-        if (kind != KeyKind::Resize) {
+        if (kind == KeyKind::Resize || scrollPane(kind, height, static_cast<int>(lines.size()), first)) {
+            continue;
+        }
+        if (kind != KeyKind::Left && kind != KeyKind::Right) {
             return;
         }
+        page = (page + 1) % helpTitles.size();
+        first = 0;
     }
 }
 

@@ -144,6 +144,25 @@ TEST_F(Screen, TypedFacesCompleteAndMarkedCardsAndTheSuggestionArePlayedWithEnte
     ASSERT_TRUE(pane.waitFor(played)) << played << "\n" << pane.screen();
 }
 
+TEST_F(Screen, TheHelpTurnsToTheCombinationsAndScrollsThemAndAnyOtherKeyGoesBack) {
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    pane.type("?");
+    ASSERT_TRUE(pane.waitFor("the keys (page 1 of 2)")) << pane.screen();
+    pane.keys("Right");
+    ASSERT_TRUE(pane.waitFor("the combinations (page 2 of 2)")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("9 9 is beaten by 10 10: a higher pair")) << pane.screen();
+    pane.keys("End");
+    EXPECT_TRUE(pane.waitFor("joker JOKER is beaten by nothing")) << pane.screen();
+    pane.keys("Left");
+    EXPECT_TRUE(pane.waitFor("the keys (page 1 of 2)")) << pane.screen();
+    pane.keys("Right");
+    ASSERT_TRUE(pane.waitFor("the combinations (page 2 of 2)")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("the combinations"), std::string::npos) << pane.screen();
+}
+
 // The screen's end of deal: the winner's line and what each seat held.
 std::map<std::string, std::vector<std::string>> heldAtTheEnd(const std::string& shown) {
     std::map<std::string, std::vector<std::string>> held;
