@@ -131,6 +131,31 @@ std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, Play
     }
 }
 
+std::vector<JudgedPlay> hintList(const SeatView& view, const StrongSettings& settings) {
+    std::vector<JudgedPlay> ranked = rankedPlays(searchPlays(view, settings));
+    if (view.lastSeat != -1 && view.lastSeat != view.seat) {
+        return ranked;
+    }
+    // Each kind in the order its best play is ranked, then its plays in their order.
+    std::vector<PatternType> kindOf;
+    std::vector<PatternType> kinds;
+    for (const JudgedPlay& j : ranked) {
+        kindOf.push_back(classifyCards(cardsOfCounts(j.play)).type);
+        if (std::find(kinds.begin(), kinds.end(), kindOf.back()) == kinds.end()) {
+            kinds.push_back(kindOf.back());
+        }
+    }
+    std::vector<JudgedPlay> grouped;
+    for (const PatternType kind : kinds) {
+        for (std::size_t k = 0; k < ranked.size(); ++k) {
+            if (kindOf[k] == kind) {
+                grouped.push_back(ranked[k]);
+            }
+        }
+    }
+    return grouped;
+}
+
 Hints::Hints(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, std::ostream& out,
              NoteSettings settings)
     : players(players), person(&person), out(out), settings(settings) {}

@@ -89,6 +89,14 @@ private:
     Advice advice{*this};
 };
 
+// The plays the expert's search weighs at a seat's turn (for each kind,
+// deciding rank and length the one with the lowest extra cards, and the pass
+// when it may pass), best first as the search judged them (rankedPlays), each
+// with its chance that the seat's side wins; when the seat leads, grouped by
+// kind, each kind where its best play stands. The same view and settings give
+// the same list.
+std::vector<JudgedPlay> hintList(const SeatView& view, const StrongSettings& settings);
+
 // What to do in words about a refused line; the rules check's own reason
 // lines stay as they are.
 std::string explainRefusal(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict);

@@ -17,13 +17,12 @@ std::string playText(const RankCounts& play) {
     return cards.empty() ? "pass" : joinFaces(cards);
 }
 
-// A chance in whole percent, rounded half up; in integers, so that nothing
-// of the floating-point library is linked for it.
+}  // namespace
+
+// In integers, so that nothing of the floating-point library is linked for it.
 int wholePercent(double chance) { return static_cast<int>((static_cast<long>(chance * 200.0) + 1) / 2); }
 
 std::string percent(double chance) { return std::to_string(wholePercent(chance)) + " %"; }
-
-}  // namespace
 
 Review::Review(std::array<const KavPlayer*, seatCount> players, const KavPlayer& person, const DealState& deal,
                StrongSettings strong)

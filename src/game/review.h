@@ -10,6 +10,10 @@
 #include "search/deal_state.h"
 #include "search/strong_search.h"
 
+// A chance in whole percent, rounded half up, and as the review writes it: "62 %".
+int wholePercent(double chance);
+std::string percent(double chance);
+
 // The person's decisions of one deal, looked at again once it is over: for
 // each, what they played and what the expert's search would have played,
 // both plays' chance that the person's side wins, judged in that one search

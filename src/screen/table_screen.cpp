@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/hints.h"
+#include "game/review.h"
 #include "io/console.h"
 #include "io/printable.h"
 #include "screen/rules_page.h"
@@ -36,7 +37,8 @@ constexpr std::string_view helpText =
     "  faces, Backspace         type a play as in the line mode: 9 9, 10 J Q K A\n"
     "  Tab                      complete a face of your hand\n"
     "  Escape                   clear the typed faces and the marks\n"
-    "  s                        mark the expert's suggestion (it is not played)\n"
+    "  s                        mark the expert's suggestion (it is not played);\n"
+    "                           s again: its next best play, with its chance\n"
     "  ? or F1                  this help; Right turns to the rules of the\n"
     "                           combinations\n"
     "  x                        leave the deal, after a question\n"
@@ -183,6 +185,8 @@ void TableScreen::beginDeal(const TableDeal& next) {
     typed.clear();
     message.clear();
     suggestion.clear();
+    hints.clear();
+    hintShown = -1;
     leaving = false;
     yourBid = false;
     highestBid = passBid;
@@ -231,6 +235,8 @@ void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards)
         typed.clear();
         message.clear();
         suggestion.clear();
+        hints.clear();
+        hintShown = -1;
     }
     moving = deal.state->toMove();
     roundOver = deal.state->leading();
@@ -274,11 +280,13 @@ void TableScreen::turnBegins(const KavPlayer& human) {
     yourTurn = true;
     marked.assign(human.getHand().size(), false);
     cursor = std::clamp(cursor, 0, std::max(0, static_cast<int>(marked.size()) - 1));
+    hints.clear();
+    hintShown = -1;
     if (settings.suggestEachTurn) {
         suggestion = "working out a suggestion...";
         draw();
-        const std::vector<Card> best =
-            cardsOfCounts(searchPlays(deal.state->view(human.getSeat()), deal.adviser).choice);
+        hints = hintList(deal.state->view(human.getSeat()), deal.adviser);
+        const std::vector<Card> best = hints.empty() ? std::vector<Card>{} : cardsOfCounts(hints.front().play);
         suggestion = "suggested: " + (best.empty() ? std::string("pass") : tableFaces(best));
     }
 }
@@ -560,11 +568,18 @@ void TableScreen::showHelp() {
 }
 
 void TableScreen::suggest() {
-    suggestion = "working out a suggestion...";
-    draw();
-    RankCounts best = searchPlays(deal.state->view(deal.person->getSeat()), deal.adviser).choice;
+    if (hints.empty()) {
+        suggestion = "working out a suggestion...";
+        draw();
+        hints = hintList(deal.state->view(deal.person->getSeat()), deal.adviser);
+        hintShown = -1;
+    }
+    if (hints.empty()) {
+        return;
+    }
+    hintShown = (hintShown + 1) % static_cast<int>(hints.size());
+    RankCounts best = hints[static_cast<std::size_t>(hintShown)].play;
     const std::vector<Card> hand = shownHand();
-    std::vector<Card> chosen;
     typed.clear();
     unmarkAll();
     for (std::size_t k = 0; k < hand.size() && k < marked.size(); ++k) {
@@ -572,11 +587,34 @@ void TableScreen::suggest() {
         if (best[rank] > 0) {
             --best[rank];
             marked[k] = true;
-            chosen.push_back(hand[k]);
         }
     }
-    suggestion = "suggested: " + (chosen.empty() ? std::string("pass (Enter with nothing marked)")
-                                                 : tableFaces(chosen) + " (marked; Enter plays it)");
+    const auto at = static_cast<std::size_t>(hintShown);
+    suggestion = hintText(at, false);
+    if (columnsOf(suggestion) > screen.columns() - 4) {
+        suggestion = hintText(at, true);
+    }
+}
+
+// "suggested: 9 9 (2 of 7, wins 58 %; Enter plays it, s: the next)"; shortly,
+// "suggested: 9 9 (2 of 7, 58 %)".
+std::string TableScreen::hintText(std::size_t at, bool shortly) const {
+    const JudgedPlay& hint = hints[at];
+    const std::vector<Card> cards = cardsOfCounts(hint.play);
+    std::string text = "suggested: " + (cards.empty() ? std::string("pass") : tableFaces(cards)) + " (";
+    if (hints.size() == 1) {
+        text += "the only play";
+    } else {
+        text += std::to_string(at + 1) + " of " + std::to_string(hints.size());
+        if (hint.playouts > 0) {
+            text += std::string(shortly ? ", " : ", wins ") + percent(hint.chance());
+        }
+    }
+    if (!shortly) {
+        text += cards.empty() ? "; Enter with nothing marked" : "; Enter plays it";
+        text += hints.size() > 1 ? ", s: the next" : "";
+    }
+    return text + ")";
 }
 
 void TableScreen::complete() {

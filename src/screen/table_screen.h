@@ -91,6 +91,7 @@ private:
     Answer ask(const std::string& question);
     void showHelp();
     void suggest();
+    std::string hintText(std::size_t at, bool shortly) const;
     void complete();
     std::string markedFaces() const;
     void unmarkAll();
@@ -118,5 +119,9 @@ private:
     std::string typed;
     std::string message;
     std::string suggestion;
+    // The expert's plays at this turn, best first, once asked for; the one
+    // `s` marked last, -1 before the first.
+    std::vector<JudgedPlay> hints;
+    int hintShown = -1;
     bool leaving = false;
 };

@@ -240,6 +240,18 @@ const JudgedPlay* SearchResult::find(const RankCounts& play) const {
     return found == judged.end() ? nullptr : &*found;
 }
 
+std::vector<JudgedPlay> rankedPlays(const SearchResult& result) {
+    std::vector<JudgedPlay> ranked = result.judged;
+    const auto isChoice = [&result](const JudgedPlay& j) { return j.play == result.choice; };
+    std::stable_sort(ranked.begin(), ranked.end(), [&isChoice](const JudgedPlay& a, const JudgedPlay& b) {
+        if (isChoice(a) != isChoice(b)) {
+            return isChoice(a);
+        }
+        return a.playouts != b.playouts ? a.playouts > b.playouts : a.chance() > b.chance();
+    });
+    return ranked;
+}
+
 SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, const SearchParts& parts,
                          const std::optional<RankCounts>& kept) {
     const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;

@@ -140,6 +140,11 @@ struct SearchResult {
     const JudgedPlay* find(const RankCounts& play) const;
 };
 
+// The judged plays, best first as the search itself judged them: its choice,
+// then the others by how long they stayed in the running (the more playouts,
+// the longer), each round's by its rate, the earlier candidate on a tie.
+std::vector<JudgedPlay> rankedPlays(const SearchResult& result);
+
 // The strong choice, by determinized Monte Carlo search, in five parts:
 //   candidates  the legal plays with the lowest extra cards for each kind,
 //               deciding rank and length, and the pass; the greedy choice first

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+
+#include "analysis/classify_pattern.h"
 
 #include "support/notation.h"
 #include "support/positions.h"
@@ -217,4 +220,55 @@ TEST(Hints, TellTheLeftoverCardsTheRoundsAndTheEnd) {
               "new round: you lead\n"
               "You win.\n"
               "left in hand: Lee 3; Ann K K\n");
+}
+
+TEST(HintList, EveryWeighedPlayOnceBestFirstTheSameEachTimeAndLeadsGroupedByKind) {
+    const struct {
+        DealState deal;
+        int seat;
+    } cases[] = {
+        // Following Lee's pair of 4: the pairs that beat it, the bomb, the pass.
+        {position("3 K", "5 5 8 8 Q Q", "J J 6 6 6 6 A", 2, 0, "4 4"), 2},
+        // Leading a hand of many kinds: singles, pairs, triples with their extras, a straight.
+        {position("3 4 5 6 7 9 9 9 J J Q 2", "5 8 8 K", "A A 10 7", 0), 0},
+    };
+    const StrongSettings settings{5, 800, expertModel};
+    for (const auto& c : cases) {
+        const SeatView view = c.deal.view(c.seat);
+        const std::vector<JudgedPlay> hints = hintList(view, settings);
+        const SearchResult searched = searchPlays(view, settings);
+        ASSERT_EQ(hints.size(), searched.judged.size());
+        ASSERT_GT(hints.size(), 3U);
+        EXPECT_EQ(hints.front().play, searched.choice);
+        const bool leading = view.lastSeat == -1;
+        std::vector<PatternType> kindsSeen;
+        for (const JudgedPlay& hint : hints) {
+            const JudgedPlay* same = searched.find(hint.play);
+            ASSERT_NE(same, nullptr);
+            EXPECT_EQ(hint.playouts, same->playouts);
+            EXPECT_EQ(hint.wins, same->wins);
+            EXPECT_EQ(
+                std::count_if(hints.begin(), hints.end(), [&hint](const JudgedPlay& j) { return j.play == hint.play; }),
+                1);
+            const CardPattern pattern = classifyCards(cardsOfCounts(hint.play));
+            if (!leading && pattern.type != PatternType::None) {
+                EXPECT_TRUE(pattern.beats(classifyCards(cardsOf("4 4")))) << textOf(cardsOfCounts(hint.play));
+            }
+            // Leading, a kind's plays stand together.
+            if (leading && (kindsSeen.empty() || kindsSeen.back() != pattern.type)) {
+                EXPECT_EQ(std::find(kindsSeen.begin(), kindsSeen.end(), pattern.type), kindsSeen.end())
+                    << textOf(cardsOfCounts(hint.play));
+                kindsSeen.push_back(pattern.type);
+            }
+        }
+        if (leading) {
+            EXPECT_GT(kindsSeen.size(), 3U);
+        }
+        const std::vector<JudgedPlay> again = hintList(view, settings);
+        ASSERT_EQ(again.size(), hints.size());
+        for (std::size_t k = 0; k < hints.size(); ++k) {
+            EXPECT_EQ(again[k].play, hints[k].play) << k;
+            EXPECT_EQ(again[k].wins, hints[k].wins) << k;
+        }
+    }
 }

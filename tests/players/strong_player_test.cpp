@@ -323,6 +323,28 @@ TEST(SearchPlays, AKeptPlayMeetsEveryDealOfTheChoiceAndNeverOutscoresIt) {
     }
 }
 
+TEST(RankedPlays, TheChoiceFirstThenTheLongestInTheRunningEachRoundByItsRate) {
+    // Candidates as the halving leaves them: the pass and 3 went out in the
+    // first round (10 playouts), 5 in the second (30), 9 and 7 stayed to the
+    // end (70), where 7 was chosen though 9's rate is no lower.
+    const auto play = [](const char* faces) { return countsOf(cardsOf(faces)); };
+    SearchResult result;
+    result.judged = {{play(""), 10, 6},   {play("3"), 10, 8},  {play("5"), 30, 12},
+                     {play("9"), 70, 35}, {play("7"), 70, 35}, {play("A"), 30, 18}};
+    result.choice = play("7");
+    std::vector<std::string> order;
+    for (const JudgedPlay& j : rankedPlays(result)) {
+        order.push_back(textOf(cardsOfCounts(j.play)));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"7", "9", "A", "5", "3", ""}));
+    // A search that made no playouts keeps the candidates' order, its choice first.
+    SearchResult unsearched;
+    unsearched.judged = {{play("2")}, {play("4")}};
+    unsearched.choice = play("2");
+    EXPECT_EQ(rankedPlays(unsearched).front().play, play("2"));
+    EXPECT_EQ(rankedPlays(unsearched).back().play, play("4"));
+}
+
 // A seat's view, from what the seat was told, is the view the referee's
 // state gives of that seat, at every turn of whole deals: the farmers'
 // answers to each other included.

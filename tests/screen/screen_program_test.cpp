@@ -163,6 +163,30 @@ TEST_F(Screen, TheHelpTurnsToTheCombinationsAndScrollsThemAndAnyOtherKeyGoesBack
     EXPECT_EQ(pane.screen().find("the combinations"), std::string::npos) << pane.screen();
 }
 
+TEST_F(Screen, TheSuggestionKeyCyclesThroughTheExpertsPlaysEachWithItsChance) {
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    pane.type("s");
+    ASSERT_TRUE(pane.waitFor("(1 of ")) << pane.screen();
+    const std::string first = pane.screen();
+    const std::size_t of = first.find("(1 of ") + 6;
+    const int count = std::stoi(first.substr(of));
+    ASSERT_GT(count, 10) << first;
+    EXPECT_NE(first.find("wins "), std::string::npos) << first;
+    const std::string best = first.substr(first.find("suggested: "), of - first.find("suggested: "));
+    pane.type("s");
+    ASSERT_TRUE(pane.waitFor("(2 of " + std::to_string(count) + ", wins ")) << pane.screen();
+    const std::string second = pane.screen();
+    EXPECT_EQ(second.find(best), std::string::npos) << second;
+    EXPECT_NE(linesOf(second).at(13), linesOf(first).at(13)) << "other cards are marked";
+    // Round the whole list, and back to the best play.
+    pane.type(std::string(static_cast<std::size_t>(count - 2), 's'));
+    ASSERT_TRUE(pane.waitFor("(" + std::to_string(count) + " of " + std::to_string(count))) << pane.screen();
+    pane.type("s");
+    ASSERT_TRUE(pane.waitFor(best)) << best << "\n" << pane.screen();
+    EXPECT_EQ(linesOf(pane.screen()).at(13), linesOf(first).at(13));
+}
+
 // The screen's end of deal: the winner's line and what each seat held.
 std::map<std::string, std::vector<std::string>> heldAtTheEnd(const std::string& shown) {
     std::map<std::string, std::vector<std::string>> held;
