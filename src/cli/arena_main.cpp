@@ -25,6 +25,7 @@
 #include "io/console.h"
 #include "io/printable.h"
 #include "record/record_file.h"
+#include "record/record_reader.h"
 
 namespace {
 
@@ -50,11 +51,18 @@ std::string panelNames() {
     return listOf(names, " and ");
 }
 
+// The options that have no letter.
+constexpr int thinkMsOption = 256;
+constexpr int duelOption = 257;
+constexpr int tallyOption = 258;
+
 // The help's options column.
 constexpr std::size_t helpIndent = 23;
 
 std::string usageText() {
     return "Usage: climb-arena [OPTION]...\n"
+           "  or:  climb-arena --duel A B [OPTION]...\n"
+           "  or:  climb-arena --tally FILE...\n"
            "Play many deals between computer strategies and report the win rates.\n"
            "\n"
            "  -n, --deals=N        deals to play (1 to " +
@@ -80,10 +88,19 @@ std::string usageText() {
            "                       first in turn; the report is in points a deal\n"
            "  -M, --match          the same match without bidding: the landlord\n"
            "                       drawn, every deal worth 1\n"
+           "      --duel A B       play each deal twice, A as the landlord against\n"
+           "                       B's farmers and B against A's; report A's share\n"
+           "                       of the games won (WP) and its points a game\n"
+           "                       (ADP, 1 doubled for each bomb and the rocket)\n"
+           "      --tally FILE...  the report of a duel from the records its runs\n"
+           "                       wrote with --record, however its deals were split\n"
            "  -t, --think=N        playouts per searching decision (1 to " +
            std::to_string(mostThink) +
            ";\n"
            "                       default below)\n"
+           "      --think-ms=MS    the most CPU time in milliseconds a searching\n"
+           "                       decision takes (above 0, up to an hour); with no\n"
+           "                       --think, the playouts are not counted\n"
            "      --record=FILE    append the record of every deal played to FILE\n"
            "                       (created when missing), each seat's strategy in a\n"
            "                       comment, a forfeit with its reason\n"
@@ -180,6 +197,27 @@ void printBidding(std::ostream& out, const ArenaSettings& settings, const ArenaR
     printSide(out, settings.farmers.name() + " (each of two)", result.sides[1], settings.bidding);
 }
 
+// Each searching strategy's decisions in CPU time: the median, the 90th
+// percentile, the slowest, and the share that were forced.
+void printDecisionTimes(std::ostream& out, const DecisionLog& log) {
+    for (const StrategyEntry& entry : strategyTable) {
+        const StrategyDecisions& own = log.byStrategy[static_cast<std::size_t>(entry.strategy)];
+        const long long n = own.times.count();
+        if (n == 0) {
+            continue;
+        }
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "  %s: %lld decisions, %.1f %% forced; CPU time median %.2f ms, 90th percentile %.2f ms, "
+                      "slowest %.2f ms; %.0f playouts a decision\n",
+                      std::string(entry.name).c_str(), n,
+                      100.0 * static_cast<double>(own.forced) / static_cast<double>(n), own.times.median(),
+                      own.times.quantile(0.9), own.times.slowest(),
+                      static_cast<double>(own.playouts) / static_cast<double>(n));
+        out << line;
+    }
+}
+
 // The signal that asks the run to stop (SIGINT or SIGTERM), once one came.
 std::atomic<int> stopSignal{0};
 
@@ -270,6 +308,8 @@ struct ArenaCommand {
     std::optional<StrategySpec> panel;  // the strategy to play against the panel
     bool ladder = false;
     std::string record;  // the file the deals' records are appended to, or empty
+    bool tally = false;  // the report of a duel from the records in `files`
+    std::vector<std::string> files;
     std::optional<int> exitStatus;
 };
 
@@ -280,6 +320,9 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"landlord", required_argument, nullptr, 'l'},
         {"farmers", required_argument, nullptr, 'F'},
         {"think", required_argument, nullptr, 't'},
+        {"think-ms", required_argument, nullptr, thinkMsOption},
+        {"duel", no_argument, nullptr, duelOption},
+        {"tally", no_argument, nullptr, tallyOption},
         {"panel", required_argument, nullptr, 'p'},
         {"ladder", no_argument, nullptr, 'L'},
         {"bot-timeout", required_argument, nullptr, 'T'},
@@ -331,6 +374,15 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             continue;
         }
         switch (option) {
+            case thinkMsOption: {
+                const std::optional<double> ms = parseMilliseconds(optarg);
+                if (!ms) {
+                    return fail(std::string("invalid time '") + optarg + "' (milliseconds above 0, at most " +
+                                std::to_string(static_cast<int>(mostThinkMs)) + ")");
+                }
+                settings.thinkMs = *ms;
+                break;
+            }
             case 'f': {
                 const std::optional<std::uint32_t> first = parseDealNumber(optarg);
                 if (!first) {
@@ -365,10 +417,40 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             case 'R':
                 command.record = optarg;
                 break;
+            case duelOption:
+                settings.duel = true;
+                break;
+            case tallyOption:
+                command.tally = true;
+                break;
             default:
                 std::cerr << "Try 'climb-arena --help' for more information.\n";
                 command.exitStatus = exitUsage;
                 return command;
+        }
+    }
+    if (command.tally) {
+        if (optind == argc) {
+            return fail("--tally reads the records of a duel: name at least one file");
+        }
+        command.files.assign(argv + optind, argv + argc);
+        return command;
+    }
+    if (settings.duel) {
+        if (argc - optind != 2) {
+            return fail("--duel takes two strategies, A and B: climb-arena --duel A B");
+        }
+        for (StrategySpec* spec : {&settings.landlord, &settings.farmers}) {
+            const std::optional<StrategySpec> strategy = parseStrategySpec(argv[optind]);
+            if (!strategy) {
+                return fail(std::string("unknown strategy '") + argv[optind] + "' (" + strategyNames() +
+                            "; a level; or exec:COMMAND)");
+            }
+            *spec = *strategy;
+            ++optind;
+        }
+        if (settings.match || command.panel || command.ladder) {
+            return fail("--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder");
         }
     }
     if (optind < argc) {
@@ -392,8 +474,8 @@ std::string thinking(const ArenaSettings& settings) {
     for (const StrategyEntry& entry : strategyTable) {
         const Strategy strategy = entry.strategy;
         if (searches(strategy) && (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy)) {
-            text += ", " + std::to_string(playoutsOf(strategy, settings)) + " playouts per " + std::string(entry.name) +
-                    " decision";
+            text += ", " + thinkingText(playoutsOf(strategy, settings), settings.playouts > 0, settings.thinkMs) +
+                    " per " + std::string(entry.name) + " decision";
         }
     }
     return text;
@@ -428,7 +510,11 @@ std::optional<int> stoppedEarly(const ArenaResult& result, int deals, std::ostre
 // before any deal is played, so a lost output stops the run at once.
 int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOutput& screen) {
     const std::uint32_t last = settings.firstDeal + static_cast<std::uint32_t>(settings.deals - 1);
-    if (settings.match) {
+    if (settings.duel) {
+        out << "duel: " << settings.deals << " deals (" << settings.firstDeal << " to " << last
+            << "), each played twice: A " << settings.landlord.name() << ", B " << settings.farmers.name()
+            << thinking(settings) << std::endl;
+    } else if (settings.match) {
         out << settings.deals << " deals (" << settings.firstDeal << " to " << last << ")"
             << (settings.bidding ? " with bidding: " : ", the landlord drawn: ") << settings.landlord.name()
             << " alone, " << settings.farmers.name() << " in two seats" << thinking(settings) << std::endl;
@@ -444,7 +530,9 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
     const ArenaResult result = runShowingProgress(settings, status);
     status.end();
     const std::optional<int> early = stoppedEarly(result, settings.deals, out, status);
-    if (settings.match) {
+    if (settings.duel) {
+        printDuel(out, result.duel);
+    } else if (settings.match) {
         printBidding(out, settings, result);
     } else {
         printShare(out, "landlord wins", result.landlordWins, result.deals);
@@ -468,6 +556,7 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
         std::snprintf(line, sizeof line, "playouts: %lld, %.0f per second\n", result.playouts,
                       static_cast<double>(result.playouts) / result.seconds);
         out << line;
+        printDecisionTimes(out, result.byStrategy);
     }
     out.flush();
     if (!out) {
@@ -560,6 +649,39 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
     return out ? exitPlayed : outputFailed(screen);
 }
 
+// The report of a duel from the records of its games, in any number of
+// files: the same lines as the duel's own report.
+int tallyDuel(const std::vector<std::string>& files, std::ostream& out, const CheckedOutput& screen) {
+    std::vector<DealRecord> deals;
+    for (const std::string& file : files) {
+        std::string text;
+        std::string why;
+        if (!readWholeFile(file, text, why)) {
+            std::cerr << programName << ": " << why << std::endl;
+            return exitUnfinished;
+        }
+        RecordRead read = readRecord(text, file);
+        if (!read.error.empty()) {
+            std::cerr << programName << ": " << printable(read.error, false, 400) << std::endl;
+            return exitUnfinished;
+        }
+        std::move(read.deals.begin(), read.deals.end(), std::back_inserter(deals));
+    }
+    const DuelRecords duel = duelOfRecords(deals);
+    if (!duel.error.empty()) {
+        std::cerr << programName << ": " << printable(duel.error, false, 400) << std::endl;
+        return exitUnfinished;
+    }
+    out << "duel: " << duel.tally.winShare.n << " deals from " << files.size() << " record file"
+        << (files.size() == 1 ? "" : "s") << ", each played twice: A " << duel.a << ", B " << duel.b << "\n";
+    printDuel(out, duel.tally);
+    if (duel.unpaired > 0) {
+        out << "left out: " << duel.unpaired << " games without their other half or unfinished\n";
+    }
+    out.flush();
+    return out ? exitPlayed : outputFailed(screen);
+}
+
 // Every built-in strategy, and the programs the command line names, against
 // every other in both roles on the same deals; then one rating each from all
 // the matches at once, and the table of the landlord's wins.
@@ -647,6 +769,8 @@ int main(int argc, char** argv) {
     if (command.exitStatus) {
         std::cout.flush();
         status = std::cout ? *command.exitStatus : outputFailed(screen);
+    } else if (command.tally) {
+        status = tallyDuel(command.files, std::cout, screen);
     } else {
         stopOnSignals();
         command.settings.stopSignal = &stopSignal;

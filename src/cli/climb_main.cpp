@@ -173,7 +173,8 @@ public:
         std::srand(seed);
         const StrongSettings strong = adviserSettings(options, seed);
         const StrategyEntry& opponents = entryOf(options.opponents);
-        const PlayerMaking making{seed, options.think};
+        PlayerMaking making{seed, options.think};
+        making.thinkMs = options.thinkMs;
         const std::unique_ptr<KavPlayer> p1 = makeComputerPlayer(opponents, "Alice", out, making);
         const std::unique_ptr<KavPlayer> p2 = makeComputerPlayer(opponents, "Bob", out, making);
         KavHumanPlayer p3(name, input, out);

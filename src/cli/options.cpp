@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <ostream>
@@ -53,6 +54,9 @@ std::string usageText() {
            "                        decision (1 to " +
            std::to_string(mostThink) +
            "; default below)\n"
+           "      --think-ms=MS     the most CPU time in milliseconds a searching\n"
+           "                        decision takes (above 0, up to an hour); with no\n"
+           "                        --think, the playouts are not counted\n"
            "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
            "                        clean sweep double a deal's stake\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
@@ -96,6 +100,7 @@ constexpr int recordOption = 261;
 constexpr int replayOption = 262;
 constexpr int dealOption = 263;
 constexpr int nameOption = 264;
+constexpr int thinkMsOption = 265;
 
 const option longOptions[] = {
     {"seed", required_argument, nullptr, 's'},
@@ -103,6 +108,7 @@ const option longOptions[] = {
     {"hints", no_argument, nullptr, hintsOption},
     {"opponent", required_argument, nullptr, opponentOption},
     {"think", required_argument, nullptr, thinkOption},
+    {"think-ms", required_argument, nullptr, thinkMsOption},
     {"notes", optional_argument, nullptr, notesOption},
     {"deals", required_argument, nullptr, 'n'},
     {"review", optional_argument, nullptr, reviewOption},
@@ -199,6 +205,34 @@ std::string indentedLines(const std::string& words, std::size_t indent, std::siz
     return text + line;
 }
 
+std::optional<double> parseMilliseconds(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    constexpr std::size_t mostWholeDigits = 7;
+    constexpr std::size_t mostFractionDigits = 3;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > mostWholeDigits || !digits(whole) || !digits(fraction) ||
+        fraction.size() > mostFractionDigits || (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    double value = 0;
+    for (const char c : whole) {
+        value = value * 10 + (c - '0');
+    }
+    double scale = 1;
+    for (const char c : fraction) {
+        scale /= 10;
+        value += scale * (c - '0');
+    }
+    if (value <= 0 || value > mostThinkMs) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::string strategyHelp() {
     std::string text = "Levels and strategies (both programs take either name):\n";
     std::string defaults;
@@ -223,14 +257,18 @@ std::string recordComment(const Options& options) {
     text +=
         entry.level.empty() ? std::string(entry.name) : std::string(entry.level) + " (" + std::string(entry.name) + ")";
     if (searches(options.opponents)) {
-        text +=
-            ", " + std::to_string(options.think > 0 ? options.think : entry.defaultPlayouts) + " playouts a decision";
+        text += ", " +
+                thinkingText(options.think > 0 ? options.think : entry.defaultPlayouts, options.think > 0,
+                             options.thinkMs) +
+                " a decision";
     }
     return text;
 }
 
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
-    return searchSettingsOf(entryOf(Strategy::Expert), PlayerMaking{deal, options.think});
+    PlayerMaking making{deal, options.think};
+    making.thinkMs = options.thinkMs;
+    return searchSettingsOf(entryOf(Strategy::Expert), making);
 }
 
 std::optional<int> answerInformationOption(int option, std::string_view program, const std::string& usage,
@@ -373,6 +411,17 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                     return parsed;
                 }
                 break;
+            case thinkMsOption: {
+                const std::optional<double> ms = parseMilliseconds(optarg);
+                if (!ms) {
+                    err << "climb: invalid time '" << optarg << "' (milliseconds above 0, at most "
+                        << static_cast<long long>(mostThinkMs) << ")\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                parsed.options.thinkMs = *ms;
+                break;
+            }
             default:  // getopt_long has written what was wrong
                 parsed.exitStatus = usageError(err);
                 return parsed;

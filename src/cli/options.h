@@ -14,7 +14,7 @@
 inline constexpr std::uint32_t defaultSeed = 3267;
 
 // The most playouts per decision that --think takes.
-inline constexpr int mostThink = 1000000;
+inline constexpr int mostThink = StrongSettings::mostPlayouts;
 
 // When the notes on the table go to standard error.
 enum class NotesWhen { Auto, Always, Never };
@@ -42,6 +42,8 @@ struct Options {
     Strategy opponents = Strategy::Greedy;
     // Playouts per decision of a searching strategy; 0 for its own default.
     int think = 0;
+    // The most CPU time of a searching decision, in milliseconds; 0 for none.
+    double thinkMs = 0;
     // The landlord's seat bid for, and each deal's stake doubled by its bombs.
     bool bidding = false;
     // The game drawn on the whole terminal instead of written as lines.
@@ -90,6 +92,12 @@ std::optional<std::uint32_t> parseDealNumber(std::string_view text);
 
 // A count written as a deal number is, from lowest to highest.
 std::optional<int> parseCount(std::string_view text, int lowest, int highest);
+
+// The most milliseconds --think-ms takes: an hour.
+inline constexpr double mostThinkMs = 3600000;
+// A time in milliseconds for --think-ms: decimal digits with at most one
+// point and three digits after it, above 0 and at most mostThinkMs.
+std::optional<double> parseMilliseconds(std::string_view text);
 
 // What --version prints, in the GNU form: the program and its version, the
 // copyright and the licence.

@@ -145,19 +145,27 @@ namespace {
 
 // ", 4000 playouts a decision" for a searching strategy, else nothing.
 std::string strategyPlayouts(const StrategySpec& spec, const ArenaSettings& settings) {
-    return searches(spec.strategy) ? " (" + std::to_string(playoutsOf(spec.strategy, settings)) + " playouts)"
-                                   : std::string();
+    return searches(spec.strategy)
+               ? " (" + thinkingText(playoutsOf(spec.strategy, settings), settings.playouts > 0, settings.thinkMs) + ")"
+               : std::string();
 }
 
 }  // namespace
 
-void DecisionLog::decided(double milliseconds, int playouts) {
+void StrategyDecisions::decided(double milliseconds, int playouts, bool forced) {
     times.add(milliseconds);
     this->playouts += playouts;
+    this->forced += forced ? 1 : 0;
+}
+
+void StrategyDecisions::merge(const StrategyDecisions& other) {
+    times.merge(other.times);
+    playouts += other.playouts;
+    forced += other.forced;
 }
 
 ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
-                        const std::function<bool()>& cancelled) {
+                        const std::function<bool()>& cancelled, const DuelRoles* duel) {
     std::ostringstream table;
     // Each player takes the strategy of the role its seat gives it; with
     // bidding, the strategy of its side, whatever its seat.
@@ -179,7 +187,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
                 ExternalPlayer* program = external.get();
                 return {std::move(external), program};
             }
-            const PlayerMaking making{deal, settings.playouts, true, &decisions};
+            const PlayerMaking making{deal, settings.playouts, true, &decisions.of(spec.strategy), settings.thinkMs};
             return {makeComputerPlayer(entryOf(spec.strategy), name, table, making), nullptr};
         };
     };
@@ -204,6 +212,11 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
         opening.comments = {"climb-arena: seat 0 " + settings.landlord.name() +
                             strategyPlayouts(settings.landlord, settings) + ", seats 1 and 2 " +
                             settings.farmers.name() + strategyPlayouts(settings.farmers, settings)};
+        if (duel != nullptr) {
+            for (std::string& line : duelComments(duel->a, duel->b, duel->aLandlord)) {
+                opening.comments.push_back(std::move(line));
+            }
+        }
         recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{&alice, &bob, &cy}, nullptr,
                          [&recorded](const std::string& line) { recorded += line + '\n'; });
         game.addWatcher(&*recorder);
@@ -261,6 +274,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     if (settings.match) {
         outcome.bidding = bidCounter.outcome(game, outcome.landlordWon, forfeiter, settings.bidding);
     }
+    outcome.stake = game.seated() ? duelStake(game.stake().bombs, game.stake().rocket) : 1;
     if (recorder && !outcome.interrupted && outcome.failure.empty()) {
         recorder->ended(outcome.landlordWon ? RecordEnd::Landlord : RecordEnd::Farmers);
         outcome.record = std::move(recorded);
@@ -333,11 +347,12 @@ void DecisionTimes::merge(const DecisionTimes& other) {
     longest = std::max(longest, other.longest);
 }
 
-double DecisionTimes::median() const {
+double DecisionTimes::quantile(double q) const {
+    const auto below = static_cast<long long>(q * static_cast<double>(decisions));
     long long seen = 0;
     for (std::size_t b = 0; b < bucketCount; ++b) {
         seen += buckets[b];
-        if (seen > decisions / 2) {
+        if (seen > below) {
             // The middle of the bucket on a logarithmic scale, never past the slowest.
             const double middle = smallest * std::pow(growth, static_cast<double>(b) + 0.5);
             return std::min(middle, longest);
@@ -441,9 +456,26 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
         DecisionLog log;
         SeatBots bots;
         std::array<SideTally, 2> sides{};
+        DuelTally duel;
+        // In a duel, the second game of each deal: B the landlord against A's farmers.
+        ArenaSettings swapped = settings;
+        std::swap(swapped.landlord, swapped.farmers);
+        const DuelRoles firstRoles{settings.landlord.name(), settings.farmers.name(), true};
+        const DuelRoles secondRoles{settings.landlord.name(), settings.farmers.name(), false};
+        SeatBots swappedBots;
         for (int i = control.next++; i < settings.deals && !control.stopping(); i = control.next++) {
-            const ArenaDeal deal =
-                playArenaDeal(settings.firstDeal + static_cast<std::uint32_t>(i), settings, log, bots, cancelled);
+            const std::uint32_t number = settings.firstDeal + static_cast<std::uint32_t>(i);
+            ArenaDeal deal =
+                playArenaDeal(number, settings, log, bots, cancelled, settings.duel ? &firstRoles : nullptr);
+            std::optional<ArenaDeal> second;
+            if (settings.duel && deal.failure.empty() && !deal.interrupted) {
+                // The programs of the second game play the other roles, each its own seat's.
+                second = playArenaDeal(number, swapped, log, swappedBots, cancelled, &secondRoles);
+                if (!second->failure.empty() || second->interrupted) {
+                    deal.failure = second->failure;
+                    deal.interrupted = second->interrupted;
+                }
+            }
             if (!deal.failure.empty()) {
                 control.fail(deal.failure);
             }
@@ -454,15 +486,24 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
             if (settings.match) {
                 countBiddingDeal(deal.bidding, sides);
             }
-            if (settings.record && !deal.record.empty()) {
-                const std::lock_guard<std::mutex> lock(told);
-                settings.record(deal.record);
+            if (second) {
+                duel.addDeal(DuelGame{true, deal.landlordWon, deal.stake},
+                             DuelGame{false, second->landlordWon, second->stake});
             }
-            if (!deal.forfeit.empty()) {
-                ++control.forfeits;
-                if (forfeit) {
+            for (const ArenaDeal* game : {&deal, second ? &*second : nullptr}) {
+                if (game == nullptr) {
+                    continue;
+                }
+                if (settings.record && !game->record.empty()) {
                     const std::lock_guard<std::mutex> lock(told);
-                    forfeit(deal.forfeit);
+                    settings.record(game->record);
+                }
+                if (!game->forfeit.empty()) {
+                    ++control.forfeits;
+                    if (forfeit) {
+                        const std::lock_guard<std::mutex> lock(told);
+                        forfeit(game->forfeit);
+                    }
                 }
             }
             control.judgeBots(deal);
@@ -471,12 +512,20 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
         for (std::unique_ptr<BotProcess>& bot : bots) {
             bot.reset();  // stopped here, on the thread's own time
         }
+        for (std::unique_ptr<BotProcess>& bot : swappedBots) {
+            bot.reset();
+        }
         const std::lock_guard<std::mutex> lock(joined);
-        result.decisions.merge(log.times);
-        result.playouts += log.playouts;
+        for (std::size_t k = 0; k < log.byStrategy.size(); ++k) {
+            const StrategyDecisions& own = log.byStrategy[k];
+            result.decisions.merge(own.times);
+            result.playouts += own.playouts;
+            result.byStrategy.byStrategy[k].merge(own);
+        }
         for (std::size_t side = 0; side < sides.size(); ++side) {
             result.sides[side].merge(sides[side]);
         }
+        result.duel.merge(duel);
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < std::max(1, settings.threads); ++t) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/duel.h"
 #include "game/game.h"
 #include "io/bot_process.h"
 #include "players/strategy.h"
@@ -22,6 +23,8 @@ struct ArenaSettings {
     StrategySpec farmers;
     // Playouts per decision of the searching strategies; 0 for each one's default.
     int playouts = 0;
+    // The most CPU time of a searching decision, in milliseconds; 0 for none.
+    double thinkMs = 0;
     int threads = 2;
     // How long a program from outside may take to answer.
     std::chrono::milliseconds botPatience{std::chrono::seconds(10)};
@@ -35,6 +38,9 @@ struct ArenaSettings {
     // stake; without, the landlord is drawn and every stake is 1.
     bool match = false;
     bool bidding = false;
+    // A duel: every deal played twice, `landlord` (A) as the landlord
+    // against `farmers` (B), then B as the landlord against A's farmers.
+    bool duel = false;
     // Takes the record of each deal played to its end (or forfeited), one
     // call at a time, in the order the deals end; null for no records.
     std::function<void(const std::string& record)> record;
@@ -49,7 +55,9 @@ public:
     long long count() const { return decisions; }
     double slowest() const { return longest; }
     // The middle time in sorted order (the upper one of an even count).
-    double median() const;
+    double median() const { return quantile(0.5); }
+    // The time below which the share `q` of the decisions fall.
+    double quantile(double q) const;
 
 private:
     // Buckets each 1 % wider than the last, from a microsecond to past an hour.
@@ -59,6 +67,23 @@ private:
     std::array<long long, bucketCount> buckets{};
     long long decisions = 0;
     double longest = 0;
+};
+
+// What the searching decisions of one strategy took.
+struct StrategyDecisions : DecisionSink {
+    void decided(double milliseconds, int playouts, bool forced) override;
+    void merge(const StrategyDecisions& other);
+
+    DecisionTimes times;
+    long long playouts = 0;
+    long long forced = 0;
+};
+
+// What the searching decisions of one thread's deals took, by strategy.
+struct DecisionLog {
+    std::array<StrategyDecisions, builtInStrategyCount> byStrategy{};
+
+    StrategyDecisions& of(Strategy strategy) { return byStrategy[static_cast<std::size_t>(strategy)]; }
 };
 
 // The playouts a decision of the strategy makes with these settings.
@@ -103,10 +128,12 @@ struct ArenaResult {
     int threads = 0;          // the threads that played, those the system gave
     DecisionTimes decisions;  // every searching decision
     long long playouts = 0;   // deals played out by those decisions
+    DecisionLog byStrategy;   // the same, each searching strategy apart
     int stoppedBy = 0;        // the signal that stopped the run early, or 0
     std::string failure;      // why the arena itself could not go on, or empty
     // With bidding: the lone strategy's and the pair's.
     std::array<SideTally, 2> sides{};
+    DuelTally duel;  // in a duel
 };
 
 // The C library's generator with a state of its own, so that deals can be
@@ -141,14 +168,6 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
 // bar `width` cells wide; counts of any size the options allow.
 std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40);
 
-// What the searching decisions of one thread's deals took.
-struct DecisionLog : DecisionSink {
-    void decided(double milliseconds, int playouts) override;
-
-    DecisionTimes times;
-    long long playouts = 0;
-};
-
 // The deals a program from outside may lose at the start of a run without
 // answering a single turn before the run is judged failed.
 inline constexpr int silentDealsAllowed = 5;
@@ -173,13 +192,22 @@ struct ArenaDeal {
     std::array<BotShowing, 2> bots{};  // the landlord's, then the farmers'
     std::string record;                // its record, when the settings ask for one
     BiddingDeal bidding;               // with bidding
+    int stake = 1;                     // 1, doubled for each bomb and the rocket
+};
+
+// Which strategy of a duel is A, which is B, and whether A is the landlord
+// in this game: what its record's comments say.
+struct DuelRoles {
+    std::string a;
+    std::string b;
+    bool aLandlord = true;
 };
 
 // Plays one deal with the given strategies. The time and playouts of each
 // searching decision go to `decisions`; `cancelled` stops the waits for
-// programs from outside.
+// programs from outside; `duel`, in a duel, marks its record.
 ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, DecisionLog& decisions, SeatBots& bots,
-                        const std::function<bool()>& cancelled = {});
+                        const std::function<bool()>& cancelled = {}, const DuelRoles* duel = nullptr);
 
 // The time left of a run, from what the deals done so far took: "1:05 left",
 // "2:03:00 left", or empty before the first deal is done.

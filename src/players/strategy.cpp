@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "players/panel_player.h"
@@ -50,8 +51,29 @@ std::string strategyNames() {
     return listOf(names, " or ");
 }
 
+namespace {
+
+std::string millisecondsText(double milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", milliseconds);
+    return text;
+}
+
+}  // namespace
+
+std::string thinkingText(int playouts, bool playoutsTold, double thinkMs) {
+    if (thinkMs <= 0) {
+        return std::to_string(playouts) + " playouts";
+    }
+    return (playoutsTold ? std::to_string(playouts) + " playouts and " : std::string()) + "at most " +
+           millisecondsText(thinkMs) + " ms of CPU time";
+}
+
 StrongSettings searchSettingsOf(const StrategyEntry& entry, const PlayerMaking& making) {
-    return StrongSettings{making.deal, making.playouts > 0 ? making.playouts : entry.defaultPlayouts, entry.policy};
+    const int untold = making.thinkMs > 0 ? StrongSettings::mostPlayouts : entry.defaultPlayouts;
+    StrongSettings settings{making.deal, making.playouts > 0 ? making.playouts : untold, entry.policy};
+    settings.thinkMs = making.thinkMs;
+    return settings;
 }
 
 std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,

@@ -102,12 +102,18 @@ std::string listOf(const std::vector<std::string_view>& words, std::string_view 
 // The strategies' names, for messages: "random, greedy, ... or expert".
 std::string strategyNames();
 
-// Told of each searching decision a player made: how long it took and how
-// many deals it played out.
+// How hard a search thinks, for reports and records: "4000 playouts", or
+// with a time limit "at most 2.5 ms of CPU time" (the playouts before it
+// when they were told: "800 playouts and at most 2.5 ms of CPU time").
+std::string thinkingText(int playouts, bool playoutsTold, double thinkMs);
+
+// Told of each searching decision a player made: how long it took (CPU
+// time of the deciding thread), how many deals it played out, and whether
+// it was forced (one candidate, or one that wins for certain).
 class DecisionSink {
 public:
     virtual ~DecisionSink() = default;
-    virtual void decided(double milliseconds, int playouts) = 0;
+    virtual void decided(double milliseconds, int playouts, bool forced) = 0;
 };
 
 // How a computer player is made: the deal it plays (its random choices come
@@ -119,6 +125,9 @@ struct PlayerMaking {
     int playouts = 0;
     bool ownCounts = false;
     DecisionSink* decisions = nullptr;
+    // The most CPU time of a decision, in milliseconds; 0 for none. With a
+    // time limit and no count of playouts, the playouts are not counted.
+    double thinkMs = 0;
 };
 
 // A computer player of a built-in strategy.

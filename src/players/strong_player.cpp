@@ -1,7 +1,6 @@
 #include "players/strong_player.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "search/bid_chance.h"
@@ -73,11 +72,10 @@ void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
 std::vector<Card> StrongPlayer::play() {
     RankCounts choice{};
     if (thinks()) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuMilliseconds();
         choice = strongChoice(knowledge.view(), settings, &stats, infersStyles() ? &beliefs : nullptr);
         if (decisions != nullptr) {
-            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-            decisions->decided(spent.count(), stats.playouts);
+            decisions->decided(threadCpuMilliseconds() - start, stats.playouts, stats.forced);
         }
     } else {
         const bool leading = leads();

@@ -1,6 +1,8 @@
 #include "search/strong_search.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -193,7 +195,105 @@ int playoutsThisRound(int left, int roundsLeft, int alive) {
     return left < alive ? 0 : std::max(1, left / roundsLeft / alive);
 }
 
+// A limit on a decision's CPU time, when it has one: a first look at the
+// playouts' speed, then as many playouts as the time left allows at that
+// speed, and a stop once the time is spent.
+class TimeLimit {
+public:
+    explicit TimeLimit(double milliseconds)
+        : limit(milliseconds), start(milliseconds > 0 ? threadCpuMilliseconds() : 0) {}
+
+    bool timed() const { return limit > 0; }
+    double spent() const { return threadCpuMilliseconds() - start; }
+    // The first look takes an eighth of the time.
+    bool probed() const { return spent() >= limit / probeShare; }
+    bool over() const { return timed() && spent() >= limit; }
+    // The playouts the budget left allows, `made` having been made so far.
+    int playoutsLeft(int budgetLeft, int made) const {
+        if (!timed() || made == 0) {
+            return budgetLeft;
+        }
+        const double used = std::max(spent(), minimumMeasured);
+        const double more = static_cast<double>(made) * std::max(0.0, limit - used) / used;
+        return static_cast<int>(std::min(static_cast<double>(budgetLeft), more));
+    }
+
+private:
+    static constexpr double probeShare = 8;
+    static constexpr double minimumMeasured = 0.001;  // the clock's resolution, in milliseconds, about
+    double limit;
+    double start;
+};
+
+// One sampled deal, played out after each candidate still in the running:
+// the playouts it made.
+int playRound(DealSampler& sampler, PlayoutJudge& judge, const std::vector<PackedPlay>& candidates,
+              const std::vector<std::size_t>& alive, std::vector<JudgedPlay>& tallies) {
+    const SampledDeal deal = sampler.next(judge.mixedStyles());
+    for (const std::size_t c : alive) {
+        tallies[c].wins += judge.wins(deal, candidates[c]) ? 1 : 0;
+        ++tallies[c].playouts;
+    }
+    return static_cast<int>(alive.size());
+}
+
+// Drops the candidates whose rate trails the best one's by more than both
+// their margins (about three standard errors each, once each candidate has
+// had enough playouts for the margin to mean something). The candidates
+// still in the running have all had the same deals.
+void dropTrailing(std::vector<std::size_t>& alive, const std::vector<JudgedPlay>& tallies) {
+    constexpr int fewestJudged = 32;
+    constexpr double z = 3.0;
+    const int n = tallies[alive.front()].playouts;
+    if (n < fewestJudged || n % fewestJudged != 0) {
+        return;
+    }
+    const auto margin = [n](double p) { return z * std::sqrt(std::max(p * (1 - p), 1.0 / n) / n); };
+    double best = 0;
+    for (const std::size_t c : alive) {
+        best = std::max(best, tallies[c].chance());
+    }
+    const double floor = best - margin(best);
+    alive.erase(std::remove_if(alive.begin(), alive.end(),
+                               [&](std::size_t c) {
+                                   const double p = tallies[c].chance();
+                                   return p < best && p + margin(p) < floor;
+                               }),
+                alive.end());
+}
+
+// A candidate that wins the deal whatever the others hold: one that empties
+// the hand, or, leading, one that nothing of the unseen cards beats and
+// that leaves a hand the rules read as one play.
+std::optional<PackedPlay> certainWin(const SeatView& view, const std::vector<PackedPlay>& candidates) {
+    const PackedCounts hand = packedOf(view.hand);
+    const PackedCounts unseen = packedOf(view.unseen);
+    const bool leading = view.lastSeat == -1 || view.lastSeat == view.seat;
+    for (const PackedPlay& c : candidates) {
+        if (c.type != PatternType::None && c.cards == hand) {
+            return c;
+        }
+    }
+    if (!leading) {
+        return std::nullopt;
+    }
+    for (const PackedPlay& c : candidates) {
+        const PatternType restType = packedClassify(hand - c.cards).type;
+        if (c.type != PatternType::None && restType != PatternType::None && restType != PatternType::Invalid &&
+            packedGreedyChoice(unseen, false, c.type, c.mainRank, c.length).type == PatternType::None) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 bool PlayoutModel::mixedFor(const SeatView& view) const {
     switch (styles) {
@@ -293,7 +393,18 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     DealSampler& sampler = parts.sampler != nullptr ? *parts.sampler : ownSampler;
     // A lone candidate needs no search, unless it is the kept play, whose chance is asked for.
     const bool judgeKept = keptAt < candidates.size();
-    if ((candidates.size() <= 1 && !judgeKept) || settings.playouts <= 0 || !sampler.consistent()) {
+    if (candidates.size() <= 1 && !judgeKept) {
+        result.forced = true;
+        return result;
+    }
+    if (settings.model.spendsOnlyOnDoubt && !judgeKept) {
+        if (const std::optional<PackedPlay> sure = certainWin(view, candidates)) {
+            result.choice = slotCountsOf(sure->cards);
+            result.forced = true;
+            return result;
+        }
+    }
+    if (settings.playouts <= 0 || !sampler.consistent()) {
         return result;
     }
 
@@ -308,26 +419,43 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     PlayoutJudge& judge = parts.judge != nullptr ? *parts.judge : *ownJudge;
     std::vector<JudgedPlay>& tallies = result.judged;
     const auto rate = [&tallies](std::size_t c) { return tallies[c].chance(); };
+    const bool pruning = settings.model.spendsOnlyOnDoubt;
+    TimeLimit limit(settings.thinkMs);
     const int rounds = roundsFor(candidates.size());
+    // Without drops, the budget left is spread over those still in the
+    // running; with them, over as many as halving alone would have left, so
+    // that what a dropped candidate would have had is not spent.
+    std::size_t inTheRunning = alive.size();
     int playouts = 0;
-    for (int round = 0; round < rounds && (alive.size() > 1 || judgeKept); ++round) {
+    for (int round = 0; round < rounds && (alive.size() > 1 || judgeKept) && !limit.over(); ++round) {
+        int k = 0;
+        if (round == 0 && limit.timed()) {
+            // A first look at how fast the playouts go, within the round's share of the budget.
+            const int most = playoutsThisRound(settings.playouts, rounds, static_cast<int>(alive.size()));
+            for (; k < most && !limit.probed(); ++k) {
+                playouts += playRound(sampler, judge, candidates, alive, tallies);
+            }
+        }
+        const int left = limit.playoutsLeft(settings.playouts - playouts, playouts);
         const int each =
-            playoutsThisRound(settings.playouts - playouts, rounds - round, static_cast<int>(alive.size()));
-        if (each == 0) {
+            k + playoutsThisRound(left, rounds - round, static_cast<int>(pruning ? inTheRunning : alive.size()));
+        if (each == k && k == 0) {
             break;
         }
-        for (int k = 0; k < each; ++k) {
-            const SampledDeal deal = sampler.next(judge.mixedStyles());
-            for (const std::size_t c : alive) {
-                tallies[c].wins += judge.wins(deal, candidates[c]) ? 1 : 0;
-                ++tallies[c].playouts;
-                ++playouts;
+        for (; k < each && !limit.over(); ++k) {
+            playouts += playRound(sampler, judge, candidates, alive, tallies);
+            if (pruning && !judgeKept) {
+                dropTrailing(alive, tallies);
+                if (alive.size() <= 1) {
+                    break;
+                }
             }
         }
         // The better half goes on; ties keep the earlier candidate; the kept play goes on in any case.
         std::stable_sort(alive.begin(), alive.end(),
                          [&rate](std::size_t a, std::size_t b) { return rate(a) > rate(b); });
-        alive.resize((alive.size() + 1) / 2);
+        inTheRunning = (inTheRunning + 1) / 2;
+        alive.resize(std::min(alive.size(), (alive.size() + 1) / 2));
         if (judgeKept && std::find(alive.begin(), alive.end(), keptAt) == alive.end()) {
             alive.push_back(keptAt);
         }
@@ -350,7 +478,7 @@ RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, Se
     parts.beliefs = beliefs;
     const SearchResult result = searchPlays(view, settings, parts);
     if (stats != nullptr) {
-        *stats = SearchStats{static_cast<int>(result.judged.size()), result.playouts};
+        *stats = SearchStats{static_cast<int>(result.judged.size()), result.playouts, result.forced};
     }
     return result.choice;
 }

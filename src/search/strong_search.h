@@ -39,6 +39,12 @@ struct PlayoutModel {
     // (plannerMove), the others as the styles say: the chooser judges its
     // plays by how it will go on, not by how a weaker player would.
     bool chooserPlans = false;
+    // Whether nothing is spent on what is decided: a decision in which one
+    // candidate wins for certain (it empties the hand, or it leads what
+    // nothing unseen beats and leaves one play) takes it at once, and a
+    // candidate whose rate trails the best by more than both their
+    // confidence margins stops receiving playouts, which are then not spent.
+    bool spendsOnlyOnDoubt = false;
 
     // Whether the chooser draws a style for each seat: always when mixed;
     // by role, as a farmer, and as the landlord once it has seen the farmers
@@ -57,6 +63,9 @@ struct StrongSettings {
     // The expert search's tree gains from more playouts: a median decision
     // of a few milliseconds too.
     static constexpr int expertDefaultPlayouts = 4000;
+    // The most playouts a decision is told to make; under a time limit
+    // alone, the count that never binds.
+    static constexpr int mostPlayouts = 1000000;
 
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
@@ -68,7 +77,16 @@ struct StrongSettings {
 
     static constexpr int defaultBidPlayouts = 400;
     static constexpr std::array<double, 3> defaultBidChances{0.15, 0.25, 0.35};
+
+    // The most CPU time of the deciding thread one decision may take, in
+    // milliseconds; 0 for no limit but the playouts. A decision under a time
+    // limit depends on how fast the thread ran, so it may differ run to run.
+    double thinkMs = 0;
 };
+
+// The CPU time the calling thread has used, in milliseconds: what a time
+// limit on a decision counts, whatever else the machine runs.
+double threadCpuMilliseconds();
 
 // The playouts of the expert strategy: by role, the chooser as the planner,
 // each ending in an exact search once ten cards or fewer are left.
@@ -81,6 +99,7 @@ inline constexpr PlayoutModel readerModel{PlayoutStyles::Inferred, 10, 2000, tru
 struct SearchStats {
     int candidates = 0;
     int playouts = 0;
+    bool forced = false;  // one candidate, or one that wins for certain: no playout was needed
 };
 
 // One sampled deal: the hands of all three seats, and the style each seat
@@ -135,6 +154,7 @@ struct SearchResult {
     RankCounts choice{};
     std::vector<JudgedPlay> judged;
     int playouts = 0;
+    bool forced = false;
 
     // The candidate that is this play, or null.
     const JudgedPlay* find(const RankCounts& play) const;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -76,6 +77,17 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         {{"--first", "4294967296"}, "invalid deal number '4294967296' (0 to 4294967295)"},
         {{"--first", "4294967295", "--deals", "2"}, "the deals would go past deal 4294967295, the last one"},
         {{"extra"}, "extra operand 'extra'"},
+        {{"--think-ms", "0"}, "invalid time '0' (milliseconds above 0, at most 3600000)"},
+        {{"--think-ms", "2.5.1"}, "invalid time '2.5.1' (milliseconds above 0, at most 3600000)"},
+        {{"--think-ms", "3600000.001"}, "invalid time '3600000.001' (milliseconds above 0, at most 3600000)"},
+        {{"--duel", "expert"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
+        {{"--duel", "expert", "greedy", "extra"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
+        {{"--duel", "expert", "clever"},
+         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
+         "or reader; a level; or exec:COMMAND)"},
+        {{"--duel", "--match", "expert", "greedy"},
+         "--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder"},
+        {{"--tally"}, "--tally reads the records of a duel: name at least one file"},
         {{"--bogus"}, ""},
     };
     for (const auto& c : cases) {
@@ -489,6 +501,8 @@ TEST(ArenaDecisionTimes, TheSummaryKeepsTheMedianCloseAndTheSlowestExact) {
     EXPECT_EQ(times.count(), 10001);
     EXPECT_EQ(times.slowest(), 10001);
     EXPECT_NEAR(times.median(), 5001, 5001 * 0.005);
+    EXPECT_NEAR(times.quantile(0.9), 9001, 9001 * 0.005);
+    EXPECT_NEAR(times.quantile(0.1), 1001, 1001 * 0.005);
     DecisionTimes extremes;
     extremes.add(0);
     extremes.add(1e9);
@@ -592,6 +606,90 @@ double pointsOf(const std::string& report, const std::string& side) {
 }
 
 }  // namespace
+
+// The report's lines from "WP" to the last of A's roles.
+std::string duelLines(const std::string& report) {
+    const std::size_t from = report.find("WP ");
+    const std::size_t roles = report.find("A as farmers:", from);
+    return from == std::string::npos || roles == std::string::npos
+               ? std::string()
+               : report.substr(from, report.find('\n', roles) + 1 - from);
+}
+
+TEST(Arena, ADuelsRecordsSplitAnyWayGiveTheReportOfTheWholeDuel) {
+    const std::string dir = ::testing::TempDir();
+    const std::string whole = dir + "duel-whole.rec";
+    const std::string first = dir + "duel-first.rec";
+    const std::string second = dir + "duel-second.rec";
+    for (const std::string& file : {whole, first, second}) {
+        std::remove(file.c_str());
+    }
+    const ProgramRun all = arena({"--duel", "search", "greedy", "--think", "60", "--deals", "30", "--first", "900",
+                                  "--record", whole, "-j", "3"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("duel: 30 deals (900 to 929), each played twice: A search, B greedy"), std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("A as landlord: 30 games"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("A as farmers:  30 games"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("  search: "), std::string::npos) << "each strategy's times: " << all.out;
+    // The same duel in two runs of other sizes, on other thread counts.
+    ASSERT_EQ(arena({"--duel", "search", "greedy", "--think", "60", "--deals", "11", "--first", "900", "--record",
+                     first, "-j", "1"})
+                  .status,
+              0);
+    ASSERT_EQ(arena({"--duel", "search", "greedy", "--think", "60", "--deals", "19", "--first", "911", "--record",
+                     second, "-j", "2"})
+                  .status,
+              0);
+    const ProgramRun merged = arena({"--tally", second, first});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_NE(merged.out.find("duel: 30 deals from 2 record files, each played twice: A search, B greedy"),
+              std::string::npos)
+        << merged.out;
+    ASSERT_FALSE(duelLines(all.out).empty()) << all.out;
+    EXPECT_EQ(duelLines(merged.out), duelLines(all.out));
+    EXPECT_EQ(duelLines(arena({"--tally", whole}).out), duelLines(all.out));
+    // Half a duel leaves out the deals whose other game is missing; a file of
+    // another duel, or of no duel, is refused.
+    const ProgramRun greedyDuel =
+        arena({"--duel", "greedy", "greedy", "--deals", "3", "--first", "900", "--record", dir + "duel-other.rec"});
+    ASSERT_EQ(greedyDuel.status, 0);
+    const ProgramRun mixed = arena({"--tally", first, dir + "duel-other.rec"});
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_NE(mixed.err.find("is of another duel (greedy against greedy)"), std::string::npos) << mixed.err;
+    std::remove((dir + "duel-other.rec").c_str());
+    std::remove(whole.c_str());
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST(ArenaDuel, EachDealCountsOnceWithBothItsGamesAndTheStakesDoubled) {
+    // A wins both games of one deal (a bomb in the second), loses both of
+    // another, and splits a third.
+    DuelTally tally;
+    tally.addDeal(DuelGame{true, true, 1}, DuelGame{false, false, duelStake(1, false)});
+    tally.addDeal(DuelGame{true, false, 1}, DuelGame{false, true, duelStake(1, true)});
+    tally.addDeal(DuelGame{true, true, 1}, DuelGame{false, true, 1});
+    EXPECT_EQ(tally.winShare.n, 3);
+    EXPECT_DOUBLE_EQ(tally.winShare.mean(), (1 + 0 + 0.5) / 3);
+    EXPECT_DOUBLE_EQ(tally.points.mean(), ((1 + 2) / 2.0 + (-1 - 4) / 2.0 + (1 - 1) / 2.0) / 3);
+    EXPECT_EQ(tally.roleWins[0].n, 3);
+    EXPECT_DOUBLE_EQ(tally.roleWins[0].mean(), 2.0 / 3);  // as the landlord
+    EXPECT_DOUBLE_EQ(tally.roleWins[1].mean(), 1.0 / 3);  // as the farmers
+    EXPECT_DOUBLE_EQ(tally.rolePoints[1].mean(), (2 - 4 - 1) / 3.0);
+    EXPECT_GT(tally.points.margin(), 0);
+    DuelTally halves;
+    DuelTally other;
+    halves.addDeal(DuelGame{true, true, 1}, DuelGame{false, false, 2});
+    other.addDeal(DuelGame{true, false, 1}, DuelGame{false, true, 4});
+    other.addDeal(DuelGame{true, true, 1}, DuelGame{false, true, 1});
+    halves.merge(other);
+    std::ostringstream one;
+    std::ostringstream two;
+    printDuel(one, tally);
+    printDuel(two, halves);
+    EXPECT_EQ(one.str(), two.str());
+}
 
 TEST(Arena, WithBiddingEachStrategyIsScoredInPointsAndAProgramBidsThroughTheProtocol) {
     const ProgramRun mirror = arena({"--bidding", "--deals", "300"});

@@ -400,3 +400,48 @@ TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
     }
     EXPECT_GT(partnerAnswers, 40);
 }
+
+TEST(SearchPlays, NothingIsSpentOnWhatIsDecidedAndATimeLimitStopsTheSearch) {
+    PlayoutModel doubting = expertModel;
+    doubting.spendsOnlyOnDoubt = true;
+    // Decided: a hand that goes out in one play; a lead of the pair of 2s,
+    // which nothing unseen beats, leaving one play; a lone candidate.
+    SeatView twos = openingView("2 2 3", 0, -1, "");
+    twos.unseen = countsOf(cardsOf("4 5 6 7"));
+    twos.held = {3, 2, 2};
+    const struct {
+        SeatView view;
+        const char* sure;
+    } decided[] = {
+        {openingView("3 3 3 4", 1, -1, ""), "3 3 3 4"},
+        {twos, "2 2"},
+        {openingView("3 4", 1, 0, "2"), ""},
+    };
+    for (const auto& c : decided) {
+        const SearchResult sure = searchPlays(c.view, StrongSettings{5, 2000, doubting});
+        EXPECT_TRUE(sure.forced) << c.sure;
+        EXPECT_EQ(sure.playouts, 0) << c.sure;
+        EXPECT_EQ(sure.choice, countsOf(cardsOf(c.sure))) << c.sure;
+    }
+    // The expert spends its playouts on the same lead.
+    const SearchResult expert = searchPlays(twos, StrongSettings{5, 2000, expertModel});
+    EXPECT_FALSE(expert.forced);
+    EXPECT_GT(expert.playouts, 0);
+    // Candidates that trail beyond doubt stop receiving playouts: fewer spent.
+    const SeatView opening = openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, "");
+    const SearchResult all = searchPlays(opening, StrongSettings{3, 4000, expertModel});
+    const SearchResult pruned = searchPlays(opening, StrongSettings{3, 4000, doubting});
+    EXPECT_GT(all.playouts, 3500);
+    EXPECT_LT(pruned.playouts, all.playouts);
+    EXPECT_EQ(searchPlays(opening, StrongSettings{3, 4000, doubting}).choice, pruned.choice) << "replays";
+    // Under a time limit alone the playouts are not counted; the search stops
+    // on the thread's CPU clock (the bound is generous: a loaded machine).
+    StrongSettings timed{3, StrongSettings::mostPlayouts, doubting};
+    timed.thinkMs = 20;
+    const double start = threadCpuMilliseconds();
+    const SearchResult limited = searchPlays(opening, timed);
+    const double spent = threadCpuMilliseconds() - start;
+    EXPECT_GT(limited.playouts, 50);
+    EXPECT_LT(limited.playouts, StrongSettings::mostPlayouts);
+    EXPECT_LT(spent, 1000);
+}
