@@ -231,6 +231,14 @@ std::unique_ptr<FullScreen> FullScreen::open(std::string& why) {
         why = std::string("cannot drive the terminal '") + (terminal != nullptr ? terminal : "") + "'";
         return nullptr;
     }
+    // A terminal that cannot put the cursor where it is told (TERM=dumb, a
+    // printing terminal) would get the whole table on one line: refused.
+    if (library->capabilityText("cup").empty()) {
+        const char* terminal = std::getenv("TERM");
+        why = std::string("the terminal '") + (terminal != nullptr ? terminal : "") +
+              "' cannot move its cursor; play without --screen, or set TERM to the terminal's own name";
+        return nullptr;
+    }
     WINDOW* window = *library->standard;
     library->keysAtOnce();
     library->noEcho();

@@ -325,6 +325,24 @@ TEST_F(Screen, ColoursFollowTheTerminalAndNoColor) {
     }
 }
 
+TEST_F(Screen, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsDrawn) {
+    struct Case {
+        std::string environment;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"TERM=dumb", "climb: cannot open the screen: the terminal 'dumb' cannot move its cursor"},
+        {"TERM=no-such-terminal", "climb: cannot open the screen: cannot drive the terminal 'no-such-terminal'"},
+    };
+    for (const Case& terminal : cases) {
+        TmuxSession pane(screenRun("-s 1", terminal.environment));
+        EXPECT_TRUE(pane.waitFor("[status 1]")) << terminal.environment << "\n" << pane.screen();
+        const std::string shown = pane.screen();
+        EXPECT_NE(shown.find(terminal.reason), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Please input your name"), std::string::npos) << shown;
+    }
+}
+
 TEST(ScreenWithoutATerminal, IsRefusedWithStatus2AndNothingOnStandardOutput) {
     const std::string input = scratchPath("screen.in");
     writeFile(input, "Ann\n\n");
