@@ -2,10 +2,6 @@
 
 #include <cstddef>
 
-namespace {
-
-// The length of the well-formed UTF-8 character at the start of `text`, or 0
-// when its first byte begins none.
 std::size_t characterLength(std::string_view text) {
     const auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0U; };
     const auto continues = [&byte](std::size_t i, unsigned lowest = 0x80U, unsigned highest = 0xBFU) {
@@ -31,6 +27,8 @@ std::size_t characterLength(std::string_view text) {
     }
     return 0;
 }
+
+namespace {
 
 // Whether a character, given by its bytes, is a C0 or C1 control or DEL.
 bool isControl(std::string_view character) {
@@ -107,4 +105,54 @@ std::string unescapeText(std::string_view text, bool& ok) {
         }
     }
     return plain;
+}
+
+char32_t readCharacter(unsigned char first, const std::function<int()>& more, int& held) {
+    held = -1;
+    if (first < 0x80U) {
+        return first;
+    }
+    const std::size_t length = first >= 0xC2U && first <= 0xDFU   ? 2
+                               : first >= 0xE0U && first <= 0xEFU ? 3
+                               : first >= 0xF0U && first <= 0xF4U ? 4
+                                                                  : 0;
+    std::string bytes(1, static_cast<char>(first));
+    while (bytes.size() < length) {
+        const int next = more();
+        if (next < 0) {
+            return replacementCharacter;
+        }
+        if (next > 0xFF || (static_cast<unsigned>(next) & 0xC0U) != 0x80U) {
+            held = next;
+            return replacementCharacter;
+        }
+        bytes += static_cast<char>(next);
+    }
+    if (length == 0 || characterLength(bytes) != length) {
+        return replacementCharacter;
+    }
+    // The bits of the first byte below its length marker, then six of each other byte.
+    char32_t code = first & (0x7FU >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        code = (code << 6U) | (static_cast<unsigned char>(bytes[k]) & 0x3FU);
+    }
+    return code;
+}
+
+void appendCharacter(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }

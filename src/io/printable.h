@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,21 @@ std::string printable(std::string_view text, bool cut = false, int longest = sho
 std::string escapeText(std::string_view text);
 // The text back, or false in `ok` for a backslash that starts no escape.
 std::string unescapeText(std::string_view text, bool& ok);
+
+// What stands for a character whose bytes are no UTF-8.
+inline constexpr char32_t replacementCharacter = 0xFFFD;
+
+// The length of the well-formed UTF-8 character at the start of `text`, or 0
+// when its first byte begins none.
+std::size_t characterLength(std::string_view text);
+
+// The character, sent as UTF-8, that begins with the byte `first`, the rest
+// of its bytes asked of `more` (which answers -1 when none comes in time):
+// its code point, or the replacement character for a byte that begins none
+// or a character cut short. A byte that does not continue the character is
+// left in `held` to begin the next one; otherwise `held` is -1. So a key
+// never waits for bytes that are not coming, whatever the locale says.
+char32_t readCharacter(unsigned char first, const std::function<int()>& more, int& held);
+
+// The UTF-8 bytes of a code point, appended to `text`.
+void appendCharacter(std::string& text, char32_t c);

@@ -71,24 +71,6 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
-void appendCharacter(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void eraseLastCharacter(std::string& text) {
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.back());
@@ -497,6 +479,7 @@ TableView TableScreen::view() const {
     shown.marked = marked;
     shown.cursor = yourTurn && !yourBid ? cursor : -1;
     shown.typed = printable(typed, false, static_cast<int>(longestTyped));
+    shown.bidding = yourBid;
     shown.message = message;
     shown.suggestion = suggestion;
     shown.keys = yourBid ? bidKeys : yourTurn ? turnKeys : "";

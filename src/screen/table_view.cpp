@@ -207,8 +207,8 @@ void drawTable(const TableView& view, Canvas& canvas) {
     }
     drawLastPlay(canvas, yourRow, seatColumns[1], view.you);
     drawHand(canvas, view);
-    if (view.cursor >= 0) {
-        canvas.put(typedRow, margin, "play: " + view.typed + "_");
+    if (view.cursor >= 0 || view.bidding) {
+        canvas.put(typedRow, margin, (view.bidding ? "bid: " : "play: ") + view.typed + "_");
     }
     const std::vector<std::string> message = wrapText(view.message, canvas.columns() - 2 * margin);
     for (std::size_t k = 0; k < message.size() && static_cast<int>(k) < suggestionRow - messageRow; ++k) {

@@ -39,7 +39,8 @@ struct TableView {
     std::vector<Card> hand;    // weakest first, as it is shown
     std::vector<bool> marked;  // by place in `hand`
     int cursor = -1;           // the place the arrow keys stand on; -1 when it is not the person's turn
-    std::string typed;         // faces typed so far
+    std::string typed;         // faces typed so far, or the bid
+    bool bidding = false;      // what is typed is a bid
     std::string message;       // a refused play's reason, or a question
     std::string suggestion;    // "suggested: 9 9"
     std::string keys;          // the keys that work now

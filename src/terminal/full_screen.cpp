@@ -23,10 +23,12 @@ int columnsOf(std::string_view text) {
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "io/printable.h"
+#include "terminal/text_locale.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ struct FullScreen::Library {
     WINDOW** standard = nullptr;
     bool colours = false;
     bool closed = false;
+    int held = -1;  // a key read past a character it cut short, to be the next
     std::string leaving;
 
     decltype(&::newterm) newTerminal = nullptr;
@@ -93,7 +96,9 @@ struct FullScreen::Library {
     decltype(&::waddnstr) add = nullptr;
     decltype(&::wattrset) attributes = nullptr;
     decltype(&::wrefresh) refresh = nullptr;
-    decltype(&::wget_wch) getKey = nullptr;
+    decltype(&::wgetch) getKey = nullptr;
+    decltype(&::wtimeout) keyTimeout = nullptr;
+    decltype(&::meta) eightBits = nullptr;
     decltype(&::tigetstr) capability = nullptr;
     decltype(&::define_key) defineKey = nullptr;
     // The terminal's description, as set_curterm and del_curterm take it;
@@ -140,8 +145,9 @@ struct FullScreen::Library {
                find(escapeDelay, "set_escdelay") && find(hasColours, "has_colors") &&
                find(startColours, "start_color") && find(defaultColours, "use_default_colors") &&
                find(pair, "init_pair") && find(erase, "werase") && find(move, "wmove") && find(add, "waddnstr") &&
-               find(attributes, "wattrset") && find(refresh, "wrefresh") && find(getKey, "wget_wch") &&
-               find(capability, "tigetstr") && find(defineKey, "define_key") && find(setTerminal, "set_curterm") &&
+               find(attributes, "wattrset") && find(refresh, "wrefresh") && find(getKey, "wgetch") &&
+               find(keyTimeout, "wtimeout") && find(eightBits, "meta") && find(capability, "tigetstr") &&
+               find(defineKey, "define_key") && find(setTerminal, "set_curterm") &&
                find(deleteTerminal, "del_curterm") && find(standard, "stdscr");
     }
 
@@ -193,6 +199,25 @@ struct FullScreen::Library {
         colours = true;
     }
 
+    // The next key from the library: a byte, a key's code, or ERR.
+    int nextCode() { return held >= 0 ? std::exchange(held, -1) : getKey(*standard); }
+
+    // The character a byte past ASCII begins, put together here from the
+    // bytes as UTF-8: the library's own reader of characters would wait for
+    // bytes that never come after one its locale cannot read, and give up on
+    // the next key.
+    char32_t characterFrom(int first) {
+        static constexpr int continuationWait = 100;  // milliseconds; the bytes of one key come together
+        keyTimeout(*standard, continuationWait);
+        const auto more = [this] {
+            const int code = getKey(*standard);
+            return code == ERR ? -1 : code;
+        };
+        const char32_t character = readCharacter(static_cast<unsigned char>(first), more, held);
+        keyTimeout(*standard, -1);
+        return character;
+    }
+
     attr_t look(Paint paint) const {
         const auto k = static_cast<std::size_t>(paint);
         if (!colours) {
@@ -215,8 +240,8 @@ std::unique_ptr<FullScreen> FullScreen::open(std::string& why) {
         why = "the terminal library " CLIMB_NCURSES_SONAME " lacks a function the screen needs";
         return nullptr;
     }
-    // Names and faces are UTF-8 when the terminal's locale says so.
-    std::setlocale(LC_CTYPE, "");
+    // Names and faces are UTF-8, which the library then shows as characters.
+    useUtf8Characters();
     // Streams of its own, so that the program's standard ones are never
     // touched (nor bound by the loader in every run).
     library->output = fdopen(dup(STDOUT_FILENO), "w");
@@ -244,6 +269,7 @@ std::unique_ptr<FullScreen> FullScreen::open(std::string& why) {
     library->noEcho();
     library->noNewlines();
     library->keypad(window, true);
+    library->eightBits(window, true);
     library->knowBothArrowForms();
     library->escapeDelay(25);
     library->cursor(0);
@@ -283,13 +309,15 @@ void FullScreen::clear() { library->erase(*library->standard); }
 void FullScreen::show() { library->refresh(*library->standard); }
 
 Key FullScreen::nextKey() {
-    wint_t code = 0;
     while (true) {
-        const int got = library->getKey(*library->standard, &code);
-        if (got == ERR) {
+        const int code = library->nextCode();
+        if (code == ERR) {
             return {KeyKind::Closed, 0};
         }
-        if (got == OK) {
+        if (code >= 0x80 && code <= 0xFF) {
+            return {KeyKind::Character, library->characterFrom(code)};
+        }
+        if (code < KEY_MIN) {
             switch (code) {
                 case '\r':
                 case '\n':

@@ -57,3 +57,40 @@ TEST(Printable, CutsAtTheLengthAsked) {
                                     3)),
               "3?3");
 }
+
+TEST(ReadCharacter, PutsACharacterTogetherFromItsBytesAndNeverWaitsForOneThatIsNotComing) {
+    struct Case {
+        std::string bytes;  // the first, then what `more` gives, then nothing
+        char32_t character;
+        int held;
+        std::size_t taken;  // bytes read, the first among them
+    };
+    const Case cases[] = {
+        {"A", U'A', -1, 1},
+        {"\xc3\xa9", U'\u00e9', -1, 2},
+        {"\xc3\x85Q", U'\u00c5', -1, 2},
+        {"\xe2\x80\xa6", U'\u2026', -1, 3},
+        {"\xf0\x9f\x82\xa1", U'\U0001F0A1', -1, 4},
+        // A byte of another encoding (Latin-1 e acute), then Enter: Enter is kept.
+        {"\xe9\r", replacementCharacter, '\r', 2},
+        {"\xc3", replacementCharacter, -1, 1},  // cut short: no byte comes
+        {"\x80", replacementCharacter, -1, 1},  // a continuation alone
+        {"\xc0\x80", replacementCharacter, -1, 1},
+        {"\xff", replacementCharacter, -1, 1},
+        {"\xe0\x80\x80", replacementCharacter, -1, 3},  // overlong
+        {"\xed\xa0\x80", replacementCharacter, -1, 3},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        std::size_t at = 1;
+        const auto more = [&c, &at] { return at < c.bytes.size() ? static_cast<unsigned char>(c.bytes[at++]) : -1; };
+        int held = 0;
+        EXPECT_EQ(readCharacter(static_cast<unsigned char>(c.bytes[0]), more, held), c.character) << c.bytes;
+        EXPECT_EQ(held, c.held) << c.bytes;
+        EXPECT_EQ(at, c.taken) << c.bytes;
+        if (c.character != replacementCharacter) {
+            std::string again;
+            appendCharacter(again, c.character);
+            EXPECT_EQ(again, c.bytes.substr(0, c.taken));
+        }
+    }
+}

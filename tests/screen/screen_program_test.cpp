@@ -325,6 +325,24 @@ TEST_F(Screen, ColoursFollowTheTerminalAndNoColor) {
     }
 }
 
+TEST_F(Screen, AKeyPastAsciiIsTypedAndRefusedWhateverTheLocale) {
+    for (const char* locale : {"LANG=C LC_ALL=", "LC_ALL=POSIX", "LC_ALL=C.UTF-8"}) {
+        TmuxSession pane(screenRun("-s 1", std::string("TERM=screen ") + locale));
+        startDeal(pane, "An\u00e9");
+        EXPECT_TRUE(pane.waitFor("An\u00e9  landlord  20 cards")) << locale << "\n" << pane.screen();
+        pane.type("\u00c5");
+        EXPECT_TRUE(pane.waitFor("play: \u00c5_")) << locale << "\n" << pane.screen();
+        pane.keys("Enter");
+        EXPECT_TRUE(pane.waitFor("'\u00c5' is no card")) << locale << "\n" << pane.screen();
+        // The keys after it are read as ever: the play goes through.
+        pane.type("\u00c5");
+        pane.keys("BSpace");
+        pane.type("3");
+        pane.keys("Enter");
+        EXPECT_TRUE(pane.waitFor("before: you 3")) << locale << "\n" << pane.screen();
+    }
+}
+
 TEST_F(Screen, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsDrawn) {
     struct Case {
         std::string environment;
@@ -367,6 +385,7 @@ TEST_F(Screen, TheBiddingIsAskedOnTheTableAndTheStakeShownAtTheEnd) {
     EXPECT_TRUE(pane.waitFor("Alice  bidding")) << pane.screen();
     for (const char* refused : {"1", "9"}) {
         pane.type(refused);
+        EXPECT_TRUE(pane.waitFor(std::string("bid: ") + refused + "_")) << pane.screen();
         pane.keys("Enter");
         EXPECT_TRUE(pane.waitFor(std::string(refused) == "1" ? "A bid must be higher than 1." : "A bid is 1, 2 or 3"))
             << refused << "\n"

@@ -80,6 +80,17 @@ TEST(DrawTable, ShowsEachPartInItsPlaceWithinEightyColumns) {
     EXPECT_EQ(canvas.row(23), "keys");
 }
 
+TEST(DrawTable, ABidIsShownAsItIsTypedWithoutTheCaret) {
+    TableView view = aView();
+    view.cursor = -1;
+    view.bidding = true;
+    view.typed = "2";
+    TextCanvas canvas(tableRows, tableColumns);
+    drawTable(view, canvas);
+    EXPECT_EQ(canvas.row(17), "  bid: 2_");
+    EXPECT_EQ(canvas.row(15), "");
+}
+
 TEST(DrawTable, ASmallTerminalGetsOneLineAskingForALargerOne) {
     TextCanvas small(20, 70);
     EXPECT_FALSE(tableFits(small));
