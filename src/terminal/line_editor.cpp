@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <editline/readline.h>
+#include <poll.h>
 
 #include <array>
 #include <cerrno>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "io/printable.h"
 #include "terminal/face_completion.h"
+#include "terminal/text_locale.h"
 
 namespace {
 
@@ -92,36 +95,49 @@ char** completeHeldFace(const char* text, int /*start*/, int /*end*/) {
 // Never offered a face by itself: the completion above decides.
 char* completeNothing(const char* /*text*/, int /*state*/) { return nullptr; }
 
-// The bytes the editor reads from the terminal. The editor's own reader
-// gives up on a descriptor left non-blocking and cannot tell a hang-up from
-// Ctrl-D; this one waits for input, keeps the errno value of a failed read,
-// and feeds the editor no more than longestTerminalLine bytes of one line,
-// so that a huge paste costs neither memory nor minutes of redrawing.
+// The characters the editor reads from the terminal. The editor's own
+// reader gives up on a descriptor left non-blocking and cannot tell a
+// hang-up from Ctrl-D; this one waits for input, keeps the errno value of a
+// failed read, and feeds the editor no more than longestTerminalLine bytes
+// of one line, so that a huge paste costs neither memory nor minutes of
+// redrawing. The editor takes each as a wide character: the bytes of UTF-8
+// are put together here, so that every key reaches the game as typed.
 class TerminalBytes {
 public:
     int next() {
         while (true) {
-            if (start == filled && !refill()) {
+            const int byte = held >= 0 ? std::exchange(held, -1) : nextByte(true);
+            if (byte < 0) {
                 return EOF;
             }
-            const auto byte = static_cast<unsigned char>(buffer[start++]);
             if (byte == '\r' || byte == '\n') {
                 inLine = 0;
                 return byte;
             }
-            // The C locale's editor takes no bytes past ASCII; it drops them.
-            if (byte >= 0x80U) {
-                continue;
+            std::size_t length = 1;
+            int character = byte;
+            if (byte >= 0x80) {
+                const char32_t read = readCharacter(
+                    static_cast<unsigned char>(byte), [this] { return nextByte(false); }, held);
+                // An editor that cannot hold UTF-8 gets '?', which the game
+                // refuses as it reads, instead of a key it would drop.
+                character = wide ? static_cast<int>(read) : '?';
+                std::string bytes;
+                appendCharacter(bytes, read);
+                length = bytes.size();
             }
             // Past the bound only the keys that end or edit the line go through.
-            if (inLine >= longestTerminalLine && byte >= 0x20U) {
+            if (inLine + length > longestTerminalLine && character >= 0x20) {
                 cut = true;
                 continue;
             }
-            ++inLine;
-            return byte;
+            inLine += length;
+            return character;
         }
     }
+
+    // Whether the editor holds the characters past ASCII as UTF-8.
+    void holdsUtf8(bool holds) { wide = holds; }
 
     // The errno value of the read that failed, or 0.
     int error() const { return failure; }
@@ -134,6 +150,22 @@ public:
     }
 
 private:
+    // The next byte, waiting for it, or (not `waiting`) only as long as the
+    // bytes of one key take to come; -1 when none came or the input is over.
+    int nextByte(bool waiting) {
+        static constexpr int continuationWait = 100;  // milliseconds
+        if (start == filled) {
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            if (!waiting && ::poll(&ready, 1, continuationWait) <= 0) {
+                return -1;
+            }
+            if (!refill()) {
+                return -1;
+            }
+        }
+        return static_cast<unsigned char>(buffer[start++]);
+    }
+
     bool refill() {
         const long got = readWaiting(STDIN_FILENO, buffer.data(), buffer.size());
         if (got < 0) {
@@ -150,6 +182,8 @@ private:
     std::size_t inLine = 0;
     bool cut = false;
     int failure = 0;
+    int held = -1;  // a byte read past a character it cut short
+    bool wide = false;
 };
 
 // The editor calls its reader without any argument of ours: the one terminal
@@ -163,6 +197,8 @@ int readTerminalByte(FILE* /*unused*/) { return terminalBytes.next(); }
 class EditLine : public LineEditor {
 public:
     static std::unique_ptr<LineEditor> load() {
+        // Before the editor starts up: it reads the locale once.
+        terminalBytes.holdsUtf8(useUtf8Characters());
         void* handle = dlopen(CLIMB_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             return nullptr;

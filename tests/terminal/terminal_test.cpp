@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,6 +203,31 @@ TEST(Terminal, TheEditedLineIsTheOneJudged) {
     terminal.type("\x04");  // Ctrl-D on an empty line: the end of input
     EXPECT_TRUE(terminal.waitFor("climb: standard input ended before the deal was over")) << terminal.shown;
     EXPECT_EQ(terminal.exitStatus(), 1);
+}
+
+TEST(Terminal, EveryKeyPastAsciiReachesTheGameAsThroughAPipe) {
+    for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+        Terminal terminal([locale] {
+            unsetenv("LANG");
+            setenv("LC_ALL", locale, 1);
+        });
+        ASSERT_TRUE(terminal.waitFor("Please input your name:")) << locale;
+        terminal.type("An\u00e9\r");
+        ASSERT_TRUE(terminal.waitFor(prompt)) << locale << "\n" << terminal.shown;
+        EXPECT_TRUE(terminal.waitFor("An\u00e9 holds:")) << locale << "\n" << terminal.shown;
+        // Refused as a pipe refuses them, none read as a pass; a byte that is no
+        // UTF-8 is refused too, and the Enter after it still ends the line.
+        const std::vector<std::pair<std::string, std::string>> refused{
+            {"\u00e9\r", "'\u00e9' is no card"},
+            {"Q Q Q\u00e9\r", "'Q\u00e9' is no card"},
+            {"\xe9\r", "'\ufffd' is no card"},
+        };
+        for (const auto& [keys, reason] : refused) {
+            terminal.type(keys);
+            EXPECT_TRUE(terminal.waitFor(reason)) << locale << "\n" << terminal.shown;
+        }
+        EXPECT_EQ(terminal.count("NOT CONTAIN"), 3) << locale << "\n" << terminal.shown;
+    }
 }
 
 TEST(Terminal, TheTableIsNotedWithoutBeingAsked) {
