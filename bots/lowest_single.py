@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A bot for climb-arena's protocol: leads its lowest card, answers a single
-with its lowest card that beats it, and passes on anything else; asked for a
-bid (climb-arena --bidding), it bids 1 when it holds both jokers and no one
-has bid yet, and passes otherwise.
+with its lowest card that beats it, and passes on anything else. It bids
+(climb-arena --bidding): it answers the arena's "protocol 2" with "bids", and
+asked for a bid it bids 1 when it holds both jokers and no one has bid yet,
+and passes otherwise.
 
 Run it as a strategy of the arena:
     climb-arena --farmers 'exec:python3 bots/lowest_single.py'
@@ -53,7 +54,9 @@ def main():
         words = line.split()
         if not words:
             continue
-        if words[0] == "go":
+        if words[0] == "protocol":
+            print("bids", flush=True)
+        elif words[0] == "go":
             print(" ".join(seat.lowest_answer()), flush=True)
         elif words[0] == "bid":
             rocket = "joker" in seat.hand and "JOKER" in seat.hand

@@ -74,7 +74,8 @@ std::string usageText() {
            "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is a\n"
            "                       level or strategy of the table below, or\n"
            "                       exec:COMMAND, a program that plays through the\n"
-           "                       arena's protocol\n"
+           "                       arena's protocol; KIND+count plays as KIND but\n"
+           "                       bids by the easy players' count rule\n"
            "  -p, --panel=KIND     play KIND in both roles against the panel, and the\n"
            "                       panel against itself; the panel is\n" +
            indentedLines(panelNames(), helpIndent, helpWidth) +

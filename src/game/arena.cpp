@@ -179,13 +179,17 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
                 const int slot = !settings.match ? seat
                                  : index == lone ? 0
                                                  : (index - lone + playerCount) % playerCount;
-                std::unique_ptr<BotProcess>& bot = bots[static_cast<std::size_t>(slot)];
-                if (!bot) {
-                    bot = std::make_unique<BotProcess>(spec.command, cancelled);
+                SeatBot& bot = bots[static_cast<std::size_t>(slot)];
+                if (!bot.process) {
+                    bot.process = std::make_unique<BotProcess>(spec.command, cancelled);
                 }
-                auto external = std::make_unique<ExternalPlayer>(name, table, *bot, deal, settings.botPatience);
+                auto external = std::make_unique<ExternalPlayer>(name, table, *bot.process, deal, settings.botPatience,
+                                                                 settings.bidding ? &bot.bids : nullptr);
                 ExternalPlayer* program = external.get();
                 return {std::move(external), program};
+            }
+            if (seat < 0 && spec.countBids) {
+                return {std::make_unique<KavPlayer>(name, table), nullptr};  // the count rule's bid
             }
             const PlayerMaking making{deal, settings.playouts, true, &decisions.of(spec.strategy), settings.thinkMs};
             return {makeComputerPlayer(entryOf(spec.strategy), name, table, making), nullptr};
@@ -432,6 +436,8 @@ public:
     std::atomic<int> done{0};
     std::atomic<int> landlordWins{0};
     std::atomic<int> forfeits{0};
+    // Whether the run said that a program of the side does not bid.
+    std::array<std::atomic<bool>, 2> toldNotBidding{};
 
 private:
     const ArenaSettings& settings;
@@ -507,13 +513,24 @@ ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int
                 }
             }
             control.judgeBots(deal);
+            for (std::size_t slot = 0; slot < bots.size(); ++slot) {
+                if (bots[slot].bids.answers == ProgramBids::Answers::No && forfeit) {
+                    const int side = slot == 0 ? 0 : 1;
+                    if (!control.toldNotBidding[static_cast<std::size_t>(side)].exchange(true)) {
+                        const std::lock_guard<std::mutex> lock(told);
+                        forfeit((side == 0 ? settings.landlord : settings.farmers).name() + " did not answer '" +
+                                std::string(protocolLine) + "' with '" + std::string(bidsDeclaration) +
+                                "': the easy players' count rule bids for it");
+                    }
+                }
+            }
             ++control.done;
         }
-        for (std::unique_ptr<BotProcess>& bot : bots) {
-            bot.reset();  // stopped here, on the thread's own time
+        for (SeatBot& bot : bots) {
+            bot.process.reset();  // stopped here, on the thread's own time
         }
-        for (std::unique_ptr<BotProcess>& bot : swappedBots) {
-            bot.reset();
+        for (SeatBot& bot : swappedBots) {
+            bot.process.reset();
         }
         const std::lock_guard<std::mutex> lock(joined);
         for (std::size_t k = 0; k < log.byStrategy.size(); ++k) {

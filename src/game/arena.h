@@ -13,6 +13,7 @@
 #include "game/duel.h"
 #include "game/game.h"
 #include "io/bot_process.h"
+#include "players/external_player.h"
 #include "players/strategy.h"
 #include "players/strong_player.h"
 
@@ -160,7 +161,9 @@ private:
 // it plays, and anew after a deal it failed. The run stops early, with the
 // deals finished so far, on the stop signal, when the system refuses to
 // start a program, and when a program has lost its first deals without
-// answering a single turn (`failure` says which).
+// answering a single turn (`failure` says which). `forfeit` is also told,
+// once a run for each side, of a program found not to bid, which the count
+// rule then bids for.
 ArenaResult runArena(const ArenaSettings& settings, const std::function<void(int)>& progress = {},
                      const std::function<void(const std::string&)>& forfeit = {});
 
@@ -172,8 +175,13 @@ std::string progressLine(std::uint64_t done, std::uint64_t deals, int width = 40
 // answering a single turn before the run is judged failed.
 inline constexpr int silentDealsAllowed = 5;
 
-// The programs from outside of one thread, by seat, started when first needed.
-using SeatBots = std::array<std::unique_ptr<BotProcess>, seatCount>;
+// A program from outside of one thread and seat (with bidding, of one
+// player's slot), started when first needed, and what is known of its bids.
+struct SeatBot {
+    std::unique_ptr<BotProcess> process;
+    ProgramBids bids;
+};
+using SeatBots = std::array<SeatBot, seatCount>;
 
 // How a program from outside of one role (the landlord's or the farmers')
 // took part in a deal.

@@ -52,8 +52,8 @@ bool hasEndedSoon(BotProcess& bot) {
 }  // namespace
 
 ExternalPlayer::ExternalPlayer(std::string name, std::ostream& out, BotProcess& bot, std::uint32_t deal,
-                               std::chrono::milliseconds patience)
-    : KavPlayer(std::move(name), out), bot(bot), deal(deal), patience(patience) {}
+                               std::chrono::milliseconds patience, ProgramBids* bids)
+    : KavPlayer(std::move(name), out), bot(bot), deal(deal), patience(patience), bids(bids) {}
 
 void ExternalPlayer::leave(BotFault fault, const std::string& reason, std::optional<std::string_view> reply) {
     if (kind == BotFault::None) {
@@ -97,16 +97,52 @@ void ExternalPlayer::fail(BotProcess::Exchange exchange, Step step) {
 }
 
 bool ExternalPlayer::started() {
+    const bool wasRunning = bot.running();
     if (const int refused = bot.start()) {
         leave(BotFault::System, std::string("could not be started: ") + std::strerror(refused));
+        return false;
+    }
+    if (wasRunning || bids == nullptr) {
+        return true;
+    }
+    bids->declarationDue = true;
+    const BotProcess::Exchange sent = bot.send(protocolLine, patience);
+    if (sent != BotProcess::Exchange::Done) {
+        fail(sent, Step::Reading);
         return false;
     }
     return true;
 }
 
+bool ExternalPlayer::tookDeclaration(const std::string& line) {
+    if (bids == nullptr || !bids->declarationDue) {
+        return false;
+    }
+    bids->declarationDue = false;
+    if (line == bidsDeclaration) {
+        bids->answers = ProgramBids::Answers::Yes;
+        return true;
+    }
+    if (bids->answers == ProgramBids::Answers::NotYetKnown) {
+        bids->answers = ProgramBids::Answers::No;
+    }
+    return false;
+}
+
 bool ExternalPlayer::leftForUnaskedLine() {
     if (!bot.wroteUnasked()) {
         return false;
+    }
+    if (bids != nullptr && bids->declarationDue) {
+        std::string line;
+        if (bot.receive(line, std::chrono::milliseconds(0)) != BotProcess::Exchange::Done) {
+            return false;  // the answer to the protocol line may be on its way: judged once whole
+        }
+        if (tookDeclaration(line)) {
+            return leftForUnaskedLine();
+        }
+        leave(BotFault::Program, "wrote a line when no answer was due", line);
+        return true;
     }
     leave(BotFault::Program, "wrote a line when no answer was due", bot.unaskedText());
     return true;
@@ -176,6 +212,9 @@ bool ExternalPlayer::ask(const std::string& request, std::string& line) {
             reply = bot.receive(line, allowance());
         }
     }
+    if (reply == BotProcess::Exchange::Done && tookDeclaration(line)) {
+        reply = bot.receive(line, allowance());
+    }
     if (reply == BotProcess::Exchange::TooLong) {
         answered = true;
     }
@@ -207,13 +246,16 @@ std::vector<Card> ExternalPlayer::play() {
     return cards;
 }
 
-int ExternalPlayer::bid(const BidsSoFar& bids) {
+int ExternalPlayer::bid(const BidsSoFar& soFar) {
     if (!readyForTheDeal()) {
         return passBid;
     }
+    if (bids != nullptr && bids->answers != ProgramBids::Answers::Yes) {
+        return KavPlayer::bid(soFar);
+    }
     std::string request = "bid";
-    for (int k = 0; k < bids.count; ++k) {
-        request += " " + std::string(bidWord(bids.bids[static_cast<std::size_t>(k)]));
+    for (int k = 0; k < soFar.count; ++k) {
+        request += " " + std::string(bidWord(soFar.bids[static_cast<std::size_t>(k)]));
     }
     std::string line;
     if (!tell("deal " + std::to_string(deal)) || !tell("hand " + joinFaces(getHand())) || !ask(request, line)) {
@@ -221,7 +263,7 @@ int ExternalPlayer::bid(const BidsSoFar& bids) {
     }
     const std::vector<Card> words = cardsOfReply(line);
     const int bid = words.size() == 1 ? bidOfWord(words[0].face) : -1;
-    if (bid < 0 || !bids.allows(bid)) {
+    if (bid < 0 || !soFar.allows(bid)) {
         leave(BotFault::Program, "made a refused bid", line.empty() ? std::string_view("nothing") : line);
         return passBid;
     }

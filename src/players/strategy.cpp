@@ -28,8 +28,10 @@ std::optional<StrategySpec> parseStrategySpec(std::string_view text) {
         }
         return StrategySpec{Strategy::External, std::string(text.substr(prefix.size()))};
     }
-    if (const StrategyEntry* entry = findStrategy(text)) {
-        return StrategySpec{entry->strategy, {}};
+    const std::string_view suffix = StrategySpec::countBidsSuffix;
+    const bool countBids = text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+    if (const StrategyEntry* entry = findStrategy(countBids ? text.substr(0, text.size() - suffix.size()) : text)) {
+        return StrategySpec{entry->strategy, {}, countBids};
     }
     return std::nullopt;
 }
@@ -71,7 +73,7 @@ std::string thinkingText(int playouts, bool playoutsTold, double thinkMs) {
 
 StrongSettings searchSettingsOf(const StrategyEntry& entry, const PlayerMaking& making) {
     const int untold = making.thinkMs > 0 ? StrongSettings::mostPlayouts : entry.defaultPlayouts;
-    StrongSettings settings{making.deal, making.playouts > 0 ? making.playouts : untold, entry.policy};
+    StrongSettings settings{making.deal, making.playouts > 0 ? making.playouts : untold, entry.policy, entry.bids};
     settings.thinkMs = making.thinkMs;
     return settings;
 }

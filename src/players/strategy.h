@@ -44,6 +44,7 @@ struct StrategyEntry {
     // strategies that do not search.
     int defaultPlayouts;
     PlayoutModel policy;  // how a searching strategy's playouts play
+    BidModel bids{};      // how a searching strategy bids
 };
 
 inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
@@ -84,14 +85,21 @@ inline bool searches(Strategy strategy) {
 }
 
 // A strategy as the arena's options name it: a built-in one, or
-// "exec:COMMAND" for a program from outside.
+// "exec:COMMAND" for a program from outside; a built-in one with
+// "+count" after its name plays as the strategy does but bids by the
+// easy players' count rule.
 struct StrategySpec {
     Strategy strategy = Strategy::Greedy;
     std::string command;  // for External
+    bool countBids = false;
 
     std::string name() const {
-        return strategy == Strategy::External ? "exec:" + command : std::string(entryOf(strategy).name);
+        return strategy == Strategy::External
+                   ? "exec:" + command
+                   : std::string(entryOf(strategy).name) + (countBids ? std::string(countBidsSuffix) : std::string());
     }
+
+    static constexpr std::string_view countBidsSuffix = "+count";
 };
 
 std::optional<StrategySpec> parseStrategySpec(std::string_view text);

@@ -89,14 +89,21 @@ std::vector<Card> StrongPlayer::play() {
     return cards;
 }
 
+double StrongPlayer::playoutShareAsLandlord(int bidsBefore) const {
+    // Each bid of a deal from its own seed: the deal, and how many bid before.
+    constexpr std::uint64_t bidSalt = 0xb1d5b1d5b1d5ULL;
+    const std::uint64_t seed = (settings.dealNumber * seatCount + static_cast<std::uint64_t>(bidsBefore)) ^ bidSalt;
+    return landlordChance(packed::packedOf(countsOf(getHand())), settings.bids.playouts, seed,
+                          settings.model.styles != PlayoutStyles::Greedy);
+}
+
+double StrongPlayer::chanceAsLandlord(int bidsBefore) const {
+    return settings.bids.calibration.chance(playoutShareAsLandlord(bidsBefore));
+}
+
 int StrongPlayer::bid(const BidsSoFar& bids) {
     if (!asLandlord) {
         return KavPlayer::bid(bids);
     }
-    // Each bid of a deal from its own seed: the deal, and how many bid before.
-    constexpr std::uint64_t bidSalt = 0xb1d5b1d5b1d5ULL;
-    const std::uint64_t seed = (settings.dealNumber * seatCount + static_cast<std::uint64_t>(bids.count)) ^ bidSalt;
-    const double chance = landlordChance(packed::packedOf(countsOf(getHand())), settings.bidPlayouts, seed,
-                                         settings.model.styles != PlayoutStyles::Greedy);
-    return bidWithin(highestBidReached(chance, settings.bidChances), bids);
+    return bidWithin(highestBidReached(chanceAsLandlord(bids.count), settings.bids.chances), bids);
 }

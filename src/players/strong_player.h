@@ -41,9 +41,16 @@ public:
     void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
-    // Bids by the chance of winning as the landlord, from playouts of the
-    // cards it cannot see: the highest bid whose chance it reaches.
+    // Bids by its chance of winning as the landlord: the highest bid whose
+    // chance it reaches.
     int bid(const BidsSoFar& bids) override;
+    // Its chance of winning as the landlord with the 17 cards it holds, as
+    // its bid weighs it: the share of its bid's playouts won (the cards it
+    // cannot see dealt from the deal and the count of bids made before), and
+    // that share calibrated on deals played (what it wins against farmers of
+    // its own strength).
+    double playoutShareAsLandlord(int bidsBefore) const;
+    double chanceAsLandlord(int bidsBefore) const;
 
     const SearchStats& lastSearch() const { return stats; }
     bool thinks() const { return getSeat() == landlordSeat ? asLandlord : asFarmer; }

@@ -1,5 +1,6 @@
 #include "search/bid_chance.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -42,4 +43,11 @@ double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool
         wins += (mixedStyles ? stylePlayout(deal, styles) : greedyPlayout(deal)) == landlordSeat ? 1 : 0;
     }
     return static_cast<double>(wins) / playouts;
+}
+
+double BidCalibration::chance(double playoutShare) const {
+    const double at = std::clamp(playoutShare, 0.0, 1.0) * (calibrationPoints - 1);
+    const auto below = static_cast<std::size_t>(std::min(at, calibrationPoints - 2.0));
+    const double part = at - static_cast<double>(below);
+    return measured[below] + part * (measured[below + 1] - measured[below]);
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/rank_counts.h"
 #include "search/beliefs.h"
+#include "search/bid_chance.h"
 #include "search/deal_state.h"
 #include "search/packed_play.h"
 #include "search/styles.h"
@@ -70,13 +71,8 @@ struct StrongSettings {
     std::uint64_t dealNumber = 0;
     int playouts = defaultPlayouts;  // the most playouts of one decision
     PlayoutModel model{};
-    // The bid for the landlord's seat: the deals a bid plays out, and the
-    // chance of winning as the landlord that each bid (1, 2, 3) asks for.
-    int bidPlayouts = defaultBidPlayouts;
-    std::array<double, 3> bidChances = defaultBidChances;
-
-    static constexpr int defaultBidPlayouts = 400;
-    static constexpr std::array<double, 3> defaultBidChances{0.15, 0.25, 0.35};
+    // The bid for the landlord's seat.
+    BidModel bids{};
 
     // The most CPU time of the deciding thread one decision may take, in
     // milliseconds; 0 for no limit but the playouts. A decision under a time

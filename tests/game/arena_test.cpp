@@ -69,6 +69,9 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
          "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
          "or reader; a level; or "
          "exec:COMMAND)"},
+        {{"--farmers", "clever+count"},
+         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, "
+         "expert or reader; a level; or exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
         {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},
@@ -711,11 +714,80 @@ TEST(Arena, WithBiddingEachStrategyIsScoredInPointsAndAProgramBidsThroughTheProt
     EXPECT_EQ(example.err, "") << "the example bot bids as the protocol says";
     EXPECT_GT(pointsOf(example.out, "greedy (alone)"), 0) << example.out;
 
-    // A bid that is no bid loses the deal for its player, as a landlord would.
-    const std::string badBid = "exec:while read l; do case $l in bid*) echo 7;; go) echo;; esac; done";
+    // A bid that is no bid loses the deal for its player, as a landlord
+    // would: from the second deal, once the program has said that it bids.
+    const std::string badBid =
+        "exec:while read l; do case $l in protocol*) echo bids;; bid*) echo 7;; go) echo;; esac; done";
     const ProgramRun bad = arena({"--bidding", "--deals", "3", "--threads", "1", "--landlord", badBid});
     EXPECT_EQ(bad.status, 0) << bad.err;
-    EXPECT_NE(bad.err.find("Bob (" + badBid + ") made a refused bid in deal 1: 7\n"), std::string::npos) << bad.err;
+    EXPECT_TRUE(std::regex_search(bad.err, std::regex("\\) made a refused bid in deal [23]: 7\n"))) << bad.err;
+    EXPECT_EQ(bad.err.find("refused bid in deal 1"), std::string::npos) << "not asked before it said so";
     EXPECT_LT(pointsOf(bad.out, badBid + " (alone)"), -1) << bad.out;
     EXPECT_EQ(arena({"--bidding", "--panel", "greedy"}).status, 2);
+}
+
+namespace {
+
+// The report's lines of the bids made, both sides'.
+std::string bidLines(const std::string& report) {
+    std::string lines;
+    for (const std::string& line : linesOf(report)) {
+        lines += line.find("  bids made: ") == 0 ? line + "\n" : "";
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(Arena, WithBiddingAProgramThatDoesNotBidIsBidForByTheCountRuleAndPlaysOn) {
+    // The example bot's play without its bids, each line the arena sends it
+    // written down; the program waits as long as the timeout allows, so a
+    // deal that waited for its bid would show.
+    const std::string log = scratchPath("no-bids.log");
+    writeFile(log, "");
+    const std::vector<std::string> match{"--bidding",     "--deals", "40",        "--first", "7001",
+                                         "--bot-timeout", "30",      "--threads", "1"};
+    std::vector<std::string> args = match;
+    args.insert(args.end(), {"--farmers", "exec:tee -a " + log + " | " + hostile + "slow-start 0"});
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = boundedArena(args, 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "no wait for a bid";
+    EXPECT_EQ(lostByFailing(run.out), 0) << run.out;
+    const std::string notice = "climb-arena: exec:tee -a " + log + " | " + hostile +
+                               "slow-start 0 did not answer 'protocol 2' with 'bids': the easy players' count rule "
+                               "bids for it\n";
+    EXPECT_EQ(run.err, notice) << "said once";
+    // The count rule is the greedy players' bid: the bidding goes as theirs.
+    std::vector<std::string> mirror = match;
+    mirror.insert(mirror.end(), {"--farmers", "greedy"});
+    const ProgramRun greedy = arena(mirror);
+    EXPECT_EQ(bidLines(run.out), bidLines(greedy.out)) << run.out << greedy.out;
+    EXPECT_NE(bidLines(run.out), "");
+    // A searching strategy given the count rule's bids: the bidding goes as
+    // the greedy players', the play is the search's.
+    std::vector<std::string> counted = match;
+    counted.insert(counted.end(), {"--landlord", "search+count", "--think", "30"});
+    const ProgramRun search = arena(counted);
+    ASSERT_EQ(search.status, 0) << search.err;
+    EXPECT_NE(search.out.find("with bidding: search+count alone, greedy in two seats"), std::string::npos)
+        << search.out;
+    EXPECT_EQ(bidLines(search.out), bidLines(greedy.out)) << search.out;
+    EXPECT_NE(pointsOf(search.out, "search+count (alone)"), pointsOf(greedy.out, "greedy (alone)")) << search.out;
+    const std::vector<std::string> told = linesOf(readFile(log));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "protocol 2");
+    EXPECT_EQ(std::count(told.begin(), told.end(), "protocol 2"), 2) << "once to each of the two programs";
+    EXPECT_TRUE(std::none_of(told.begin(), told.end(), [](const std::string& line) {
+        return line.rfind("bid", 0) == 0;
+    })) << "a program that did not say it bids is never asked";
+
+    // The example bot says it bids, and bids by its own rule after its first deal.
+    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    args = match;
+    args.insert(args.end(), {"--farmers", bot});
+    const ProgramRun example = arena(args);
+    ASSERT_EQ(example.status, 0) << example.err;
+    EXPECT_EQ(example.err, "");
+    EXPECT_NE(bidLines(example.out), bidLines(greedy.out)) << example.out;
 }
