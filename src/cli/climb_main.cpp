@@ -645,7 +645,14 @@ int main(int argc, char** argv) {
     // checks every write; the standard one is put back before the exit.
     CheckedOutput screen(STDOUT_FILENO);
     std::streambuf* const standardBuffer = std::cout.rdbuf(&screen);
+    // Notes and reviews written to a terminal break at blanks, not inside words.
+    std::optional<WrappedLines> wrapped;
+    if (isatty(STDERR_FILENO) != 0) {
+        wrapped.emplace(*std::cerr.rdbuf(), STDERR_FILENO);
+    }
+    std::streambuf* const errorBuffer = wrapped ? std::cerr.rdbuf(&*wrapped) : std::cerr.rdbuf();
     const int status = playFromCommandLine(argc, argv, std::cout, screen);
+    std::cerr.rdbuf(errorBuffer);
     std::cout.rdbuf(standardBuffer);
     return status;
 }

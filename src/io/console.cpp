@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,52 @@
 #include <iostream>
 #include <new>
 #include <string_view>
+
+#include "io/printable.h"
+
+WrappedLines::~WrappedLines() {
+    to.sputn(line.data(), static_cast<std::streamsize>(line.size()));
+    to.pubsync();
+}
+
+WrappedLines::int_type WrappedLines::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        put(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize WrappedLines::xsputn(const char_type* text, std::streamsize n) {
+    for (std::streamsize k = 0; k < n; ++k) {
+        put(text[k]);
+    }
+    return n;
+}
+
+void WrappedLines::put(char c) {
+    if (c != '\n') {
+        line += c;
+        return;
+    }
+    const int room = width();
+    if (columnsOf(line) <= room) {
+        line += c;
+        to.sputn(line.data(), static_cast<std::streamsize>(line.size()));
+        line.clear();
+        return;
+    }
+    for (const std::string& part : wrapText(line, room)) {
+        to.sputn(part.data(), static_cast<std::streamsize>(part.size()));
+        to.sputc('\n');
+    }
+    line.clear();
+}
+
+int WrappedLines::width() const {
+    static constexpr int usualWidth = 80;
+    winsize size{};
+    return ioctl(terminal, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : usualWidth;
+}
 
 CheckedOutput::CheckedOutput(int fd) : fd(fd) { setp(buffer.data(), buffer.data() + buffer.size()); }
 

@@ -31,6 +31,34 @@ private:
     std::array<char, 4096> buffer;
 };
 
+// Lines on their way to a terminal, each cut at blanks to the width the
+// terminal has when it is written (80 columns when it cannot be asked), what
+// carries on set in by two blanks, so that no long note or review line
+// breaks inside a word. A line goes on whole once its line break comes; the
+// rest of one is kept until then, or until the buffer goes.
+class WrappedLines : public OutputOnlyBuffer {
+public:
+    WrappedLines(std::streambuf& to, int terminal) : to(to), terminal(terminal) {}
+    ~WrappedLines() override;
+    WrappedLines(const WrappedLines&) = delete;
+    WrappedLines& operator=(const WrappedLines&) = delete;
+    WrappedLines(WrappedLines&&) = delete;
+    WrappedLines& operator=(WrappedLines&&) = delete;
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char_type* text, std::streamsize n) override;
+    int sync() override { return to.pubsync(); }
+
+private:
+    void put(char c);
+    int width() const;
+
+    std::streambuf& to;
+    int terminal;
+    std::string line;
+};
+
 // Writes "<program>: cannot write standard output: <reason>" for the first
 // failed write of `screen` to standard error.
 void reportOutputFailure(const char* program, const CheckedOutput& screen);

@@ -156,3 +156,34 @@ void appendCharacter(std::string& text, char32_t c) {
         text += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+int columnsOf(std::string_view text) {
+    int count = 0;
+    for (const char byte : text) {
+        // Every byte but the continuation bytes of UTF-8 starts a character.
+        count += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<std::string> wrapText(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && columnsOf(line) + 1 + columnsOf(word) > width) {
+            lines.push_back(line);
+            line = "  " + word;  // what carries on is set in
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        at = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}

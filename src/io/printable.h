@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The most characters printable() shows unless told otherwise.
 inline constexpr int shortestCut = 32;
@@ -19,6 +20,13 @@ std::string printable(std::string_view text, bool cut = false, int longest = sho
 std::string escapeText(std::string_view text);
 // The text back, or false in `ok` for a backslash that starts no escape.
 std::string unescapeText(std::string_view text, bool& ok);
+
+// The number of characters of UTF-8 text, as columns.
+int columnsOf(std::string_view text);
+
+// Cuts text into lines of at most `width` columns at blanks; what carries
+// on is set in by two blanks.
+std::vector<std::string> wrapText(const std::string& text, int width);
 
 // What stands for a character whose bytes are no UTF-8.
 inline constexpr char32_t replacementCharacter = 0xFFFD;

@@ -219,28 +219,6 @@ void drawTable(const TableView& view, Canvas& canvas) {
     canvas.put(keysRow, 0, view.keys, Paint::Faint);
 }
 
-std::vector<std::string> wrapText(const std::string& text, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string word = text.substr(at, end - at);
-        if (!line.empty() && columnsOf(line) + 1 + columnsOf(word) > width) {
-            lines.push_back(line);
-            line = "  " + word;  // what carries on is set in
-        } else {
-            line += (line.empty() ? "" : " ") + word;
-        }
-        at = end + 1;
-    }
-    lines.push_back(line);
-    return lines;
-}
-
 int drawPane(const std::string& title, const std::vector<std::string>& lines, int first, const std::string& keys,
              Canvas& canvas) {
     canvas.put(titleRow, 0, "Climb", Paint::Heading);

@@ -70,6 +70,3 @@ bool tableFits(const Canvas& canvas);
 // on; how many lines fit in the pane.
 int drawPane(const std::string& title, const std::vector<std::string>& lines, int first, const std::string& keys,
              Canvas& canvas);
-
-// Cuts text into lines of at most `width` columns at blanks.
-std::vector<std::string> wrapText(const std::string& text, int width);

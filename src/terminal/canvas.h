@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "io/printable.h"
+
 // How a piece of text is painted: the screen turns each into colours, or,
 // on a terminal without them, into bold, underline and reverse video.
 enum class Paint {
@@ -32,6 +34,3 @@ public:
 protected:
     ~Canvas() = default;
 };
-
-// The number of characters of UTF-8 text, as columns.
-int columnsOf(std::string_view text);

@@ -4,15 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-int columnsOf(std::string_view text) {
-    int count = 0;
-    for (const char byte : text) {
-        // Every byte but the continuation bytes of UTF-8 starts a character.
-        count += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    return count;
-}
-
 #ifdef CLIMB_HAVE_CURSES
 
 #include <dlfcn.h>

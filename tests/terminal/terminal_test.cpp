@@ -29,8 +29,9 @@ const std::string tooSmall = "Not Same TYPE OR Not BIG Enough";
 class Terminal {
 public:
     // `inChild` runs in the program's process just before it starts.
-    explicit Terminal(const std::function<void()>& inChild = {}, const std::vector<std::string>& args = {}) {
-        winsize size{30, 120, 0, 0};
+    explicit Terminal(const std::function<void()>& inChild = {}, const std::vector<std::string>& args = {},
+                      unsigned short columns = 120) {
+        winsize size{30, columns, 0, 0};
         child = forkpty(&master, nullptr, nullptr, &size);
         if (child == 0) {
             setenv("TERM", "xterm", 1);
@@ -242,6 +243,18 @@ TEST(Terminal, TheTableIsNotedWithoutBeingAsked) {
     terminal.type("Q Q Q Q\r");
     EXPECT_TRUE(terminal.waitFor("you hold three Qs, not four")) << terminal.shown;
     EXPECT_EQ(terminal.count("suggested:"), 0) << "the suggestion is asked for with --hints";
+}
+
+TEST(Terminal, ANoteLongerThanTheTerminalIsWideBreaksAtABlank) {
+    Terminal terminal({}, {}, 80);
+    ASSERT_TRUE(terminal.waitFor("Please input your name:"));
+    terminal.type("An\r");
+    ASSERT_TRUE(terminal.waitFor(prompt)) << terminal.shown;
+    // The 80 columns end after "with": what carries on starts at "two".
+    EXPECT_TRUE(
+        terminal.waitFor("Alice has 12 cards (landlord), Bob has 17 cards; to beat: Alice's four of 7 with\r\n"
+                         "  two pairs\r\n"))
+        << terminal.shown;
 }
 
 TEST(Terminal, TabCompletesTheFacesOfTheHandStrongestFirst) {
