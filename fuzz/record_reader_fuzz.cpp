@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the reader of records: it must name a line or
-// read deals, and whatever it reads must be written back the same way and
-// read again to the same deals.
+// Feeds arbitrary bytes to the reader of records: each error names a line,
+// and whatever deals it reads must be written back the same way and read
+// again to the same deals.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,11 +11,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const RecordRead read = readRecord(text, "fuzz.rec");
-    if (!read.error.empty()) {
-        if (!read.deals.empty() || read.error.rfind("fuzz.rec:", 0) != 0) {
+    for (const std::string& error : read.errors) {
+        if (error.rfind("fuzz.rec:", 0) != 0 || error.size() > 400) {
             std::abort();
         }
-        return 0;
+    }
+    // However a record's text ends, its mend keeps a part of it and leaves
+    // no more errors than it had: the last deal goes, or reads whole.
+    if (text.substr(0, recordFirstLine.size() + 1) == std::string(recordFirstLine) + "\n") {
+        const RecordMend mend = mendRecordEnd(text);
+        if (mend.keep > text.size() ||
+            readRecord(std::string(text.substr(0, mend.keep)) + mend.add, "mended.rec").errors.size() >
+                read.errors.size()) {
+            std::abort();
+        }
     }
     std::string written(recordFirstLine);
     written += '\n';

@@ -67,10 +67,11 @@ struct InterruptNote {
     termios terminal{};
     std::array<char, 256> leaving{};
     volatile std::size_t leavingLength = 0;
-    // The record file, and whether a deal's record is open: it is closed as
-    // unfinished.
+    // The record file, and the line that closes what it holds: written
+    // when a deal's record is open.
     volatile int recordFd = -1;
-    volatile std::sig_atomic_t recordOpen = 0;
+    std::array<char, 32> closing{};
+    volatile std::size_t closingLength = 0;
 };
 InterruptNote interruptNote;
 
@@ -87,9 +88,8 @@ void onInterrupt(int signal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &interruptNote.terminal);
     }
     ssize_t written = 0;
-    if (interruptNote.recordOpen != 0 && interruptNote.recordFd >= 0) {
-        constexpr std::string_view unfinished = "end unfinished\n";
-        written = write(interruptNote.recordFd, unfinished.data(), unfinished.size());
+    if (interruptNote.closingLength > 0 && interruptNote.recordFd >= 0) {
+        written = write(interruptNote.recordFd, interruptNote.closing.data(), interruptNote.closingLength);
     }
     written = write(STDOUT_FILENO, interruptNote.leaving.data(), interruptNote.leavingLength);
     const auto at = static_cast<std::size_t>(interruptNote.current);
@@ -226,7 +226,7 @@ public:
             }
             opening.comments = {recordComment(options)};
             recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{p1.get(), p2.get(), &p3}, &p3,
-                             [this](const std::string& line) { keepRecordLine(line); });
+                             [this, &recorder](const std::string& lines) { keepRecordLines(lines, *recorder); });
             g.addWatcher(&*recorder);
             p3.addAdvisor(&*recorder);
         }
@@ -294,17 +294,26 @@ public:
     }
 
 private:
-    // Appends a line to the record, saying once when it can no longer be
-    // written: the game goes on without it.
-    void keepRecordLine(const std::string& line) {
-        if (line.rfind("deal ", 0) == 0) {
-            interruptNote.recordOpen = 1;
-        } else if (line.rfind("end ", 0) == 0) {
-            interruptNote.recordOpen = 0;
+    // Appends lines to the record, saying once when it can no longer be
+    // written: the game goes on without it. The signals that close the
+    // record wait until the lines are written and the handler knows the
+    // line that closes them, so that it never closes half a line.
+    void keepRecordLines(const std::string& lines, const DealRecorder& recorder) {
+        sigset_t closing;
+        sigset_t was;
+        sigemptyset(&closing);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&closing, signal);
         }
-        if (!recordFile->write(line + "\n") && !recordFailed) {
+        sigprocmask(SIG_BLOCK, &closing, &was);
+        const bool written = recordFile->write(lines);
+        const std::string_view line = written ? recorder.closingLine() : std::string_view();
+        const std::size_t length = std::min(line.size(), interruptNote.closing.size());
+        std::memcpy(interruptNote.closing.data(), line.data(), length);
+        interruptNote.closingLength = length;
+        sigprocmask(SIG_SETMASK, &was, nullptr);
+        if (!written && !recordFailed) {
             recordFailed = true;
-            interruptNote.recordOpen = 0;
             std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
                       << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
         }
@@ -380,49 +389,18 @@ int reviewedSeat(const Options& options, const DealRecord& deal, std::string& wh
 }
 
 // Plays the deals of a record again: every deal, or the first of the
-// number --deal gives. The whole record is read and checked, and every
-// chosen deal dealt again, before anything is written.
+// number --deal gives. The file is read a deal at a time, and each deal is
+// checked and dealt again before it is played; a deal that cannot be is
+// reported by its line and the others are played, the status 1 at the end.
 int replayRecord(const Options& options, std::ostream& out, const CheckedOutput& screen) {
-    std::string text;
     std::string why;
-    if (!readWholeFile(options.replay, text, why)) {
+    const int fd = openRecordToRead(options.replay, why);
+    if (fd < 0) {
         std::cerr << "climb: " << why << std::endl;
         return exitUnfinished;
     }
-    const RecordRead read = readRecord(text, options.replay);
-    if (!read.error.empty()) {
-        std::cerr << "climb: " << read.error << std::endl;
-        return exitUnfinished;
-    }
-    std::vector<const DealRecord*> chosen;
-    for (const DealRecord& deal : read.deals) {
-        if (!options.replayDeal || deal.deal == *options.replayDeal) {
-            chosen.push_back(&deal);
-            if (options.replayDeal) {
-                break;
-            }
-        }
-    }
-    const std::string file = printable(options.replay, false, 200);
-    if (chosen.empty()) {
-        std::cerr << "climb: " << file << " holds no deal"
-                  << (options.replayDeal ? " numbered " + std::to_string(*options.replayDeal) : std::string())
-                  << std::endl;
-        return exitUnfinished;
-    }
-    std::vector<int> reviewed;
-    for (const DealRecord* deal : chosen) {
-        if (!dealtAsRecorded(*deal)) {
-            std::cerr << "climb: " << file << ":" << deal->line << ": the hands recorded are not those of deal "
-                      << deal->deal << std::endl;
-            return exitUnfinished;
-        }
-        reviewed.push_back(options.review ? reviewedSeat(options, *deal, why) : -1);
-        if (options.review && reviewed.back() < 0) {
-            std::cerr << "climb: " << why << std::endl;
-            return exitUnfinished;
-        }
-    }
+    FdLineSource lines(fd);
+    RecordReader reader(lines, options.replay);
     // Control-C puts back the terminal's settings as they were before the
     // replay took its keys one at a time.
     if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
@@ -434,17 +412,40 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
     if (keys) {
         steps.emplace(*keys);
     }
+    const std::string file = printable(options.replay, false, 200);
     int status = exitPlayed;
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
-        const DealRecord& deal = *chosen[k];
+    bool found = false;
+    for (DealRead read; !(found && options.replayDeal) && reader.next(read);) {
+        const DealRecord& deal = read.deal;
+        if (!read.error.empty()) {
+            std::cerr << "climb: " << read.error << std::endl;
+            status = exitUnfinished;
+            continue;
+        }
+        if (options.replayDeal && deal.deal != *options.replayDeal) {
+            continue;
+        }
+        found = true;
+        if (!dealtAsRecorded(deal)) {
+            std::cerr << "climb: " << file << ":" << deal.line << ": the hands recorded are not those of deal "
+                      << deal.deal << std::endl;
+            status = exitUnfinished;
+            continue;
+        }
         ReplaySettings settings;
+        settings.reviewSeat = options.review ? reviewedSeat(options, deal, why) : -1;
+        if (options.review && settings.reviewSeat < 0) {
+            std::cerr << "climb: " << why << std::endl;
+            status = exitUnfinished;
+            continue;
+        }
         settings.namePrompt = deal.person >= 0 && deal.matchDeal <= 1;
-        settings.reviewSeat = reviewed[k];
         settings.adviser = adviserSettings(options, deal.deal);
         settings.watcher = steps ? &*steps : nullptr;
         const ReplayOutcome outcome = replayDeal(deal, out, settings);
         out.flush();
         if (!out) {
+            ::close(fd);
             return outputFailed(screen);
         }
         for (const RecordStep& step : deal.steps) {
@@ -460,7 +461,13 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
             status = exitUnfinished;
         }
     }
-    return status;
+    ::close(fd);
+    if (!found && (status == exitPlayed || options.replayDeal)) {
+        std::cerr << "climb: " << file << " holds no deal"
+                  << (options.replayDeal ? " numbered " + std::to_string(*options.replayDeal) : std::string())
+                  << (status == exitPlayed ? "" : " that can be read") << std::endl;
+    }
+    return found ? status : exitUnfinished;
 }
 
 // Swaps a stream's buffer for the lifetime of the swap.

@@ -222,7 +222,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             }
         }
         recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{&alice, &bob, &cy}, nullptr,
-                         [&recorded](const std::string& line) { recorded += line + '\n'; });
+                         [&recorded](const std::string& lines) { recorded += lines; });
         game.addWatcher(&*recorder);
     }
     game.run();

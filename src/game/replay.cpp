@@ -8,7 +8,9 @@
 #include "analysis/rank_counts.h"
 #include "game/game.h"
 #include "game/review.h"
+#include "io/console.h"
 #include "io/line_source.h"
+#include "io/printable.h"
 #include "players/kav_human_player.h"
 
 namespace {
@@ -170,7 +172,8 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     for (int index = 0; index < playerCount; ++index) {
         const int seat = (index + playerCount - dealt.landlord) % playerCount;
         const auto at = static_cast<std::size_t>(seat);
-        const std::string& name = record.names[at];
+        // A record's names come from outside: no byte of them drives the terminal.
+        const std::string name = printable(record.names[at], false, static_cast<int>(longestName));
         if (seat == record.person) {
             players[static_cast<std::size_t>(index)] = std::make_unique<KavHumanPlayer>(name, lines, out);
         } else {

@@ -41,8 +41,9 @@ bool isControl(std::string_view character) {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
 
+// A hexadecimal digit of either case.
 int hexValue(char c) {
-    const std::size_t at = hexDigits.find(c);
+    const std::size_t at = hexDigits.find(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 

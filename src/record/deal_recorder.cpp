@@ -1,6 +1,7 @@
 #include "record/deal_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
@@ -41,17 +42,34 @@ void DealRecorder::landlordChosen(const KavPlayer& landlord, const std::vector<C
         }
         record.bids.push_back(step);
     }
+    // One write, so that no stop leaves half the opening lines.
+    std::string text;
     for (const std::string& line : openingLines(record)) {
-        sink(line);
+        text += line + '\n';
     }
     begun = true;
+    sink(text);
 }
+
+namespace {
+
+RecordEnd endWonBy(int seat) { return seat == landlordSeat ? RecordEnd::Landlord : RecordEnd::Farmers; }
+
+}  // namespace
 
 void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards) {
     RecordStep step;
     step.seat = mover.getSeat();
     step.cards = cards;
-    sink(stepLine(step));
+    if (mover.getHand().empty()) {
+        decided = endWonBy(step.seat);
+    }
+    sink(stepLine(step) + '\n');
+}
+
+std::string_view DealRecorder::closingLine() const {
+    constexpr std::array<std::string_view, 3> ends{"end landlord\n", "end farmers\n", "end unfinished\n"};
+    return begun && !closed ? ends[static_cast<std::size_t>(decided)] : std::string_view();
 }
 
 void DealRecorder::bidMade(const KavPlayer& bidder, int bid) {
@@ -79,7 +97,7 @@ void DealRecorder::refused(const KavPlayer& human, const TypedWords& typed, Play
     step.kind = StepKind::Refused;
     step.seat = human.getSeat();
     step.text = typedText(typed);
-    sink(stepLine(step));
+    sink(stepLine(step) + '\n');
 }
 
 void DealRecorder::forfeited(int seat, const std::string& why) {
@@ -88,7 +106,8 @@ void DealRecorder::forfeited(int seat, const std::string& why) {
     step.seat = seat;
     step.text = why;
     if (begun && !closed) {
-        sink(stepLine(step));
+        decided = endWonBy(seat == landlordSeat ? 1 : landlordSeat);
+        sink(stepLine(step) + '\n');
     }
 }
 
@@ -98,8 +117,8 @@ void DealRecorder::ended(RecordEnd end, const std::string& score) {
     }
     record.end = end;
     record.score = score;
-    for (const std::string& line : closingLines(record)) {
-        sink(line);
-    }
     closed = true;
+    for (const std::string& line : closingLines(record)) {
+        sink(line + '\n');
+    }
 }

@@ -14,14 +14,14 @@
 #include "players/kav_player.h"
 #include "record/deal_record.h"
 
-// Writes the record of a deal as it is played, a line at a time, to a sink
-// that takes each line without its line break: the opening lines once the
+// Writes the record of a deal as it is played to a sink that takes whole
+// lines, each ended by its line break: the opening lines at once when the
 // landlord has taken the extra cards, a line for each play, pass and refused
 // line, and the closing lines when told how the deal ended. A deal stopped
 // half way is kept as far as it went.
 class DealRecorder final : public DealWatcher, public TurnAdvisor {
 public:
-    using Sink = std::function<void(const std::string& line)>;
+    using Sink = std::function<void(const std::string& lines)>;
 
     // `record` holds what the deal itself does not tell: its number, its
     // place in a match, the comments. `person` is null when no person plays.
@@ -45,6 +45,11 @@ public:
 
     // Whether the opening lines are written and the closing ones are not.
     bool open() const { return begun && !closed; }
+    // The line, with its line break, that closes what the sink has been
+    // given if the run stops now (for a signal's handler): empty when no
+    // deal is open, otherwise "end unfinished", or who won once the last
+    // card or a forfeit has decided it.
+    std::string_view closingLine() const;
 
 private:
     DealRecord record;
@@ -55,6 +60,7 @@ private:
     std::vector<std::pair<const KavPlayer*, RecordStep>> bids;
     bool begun = false;
     bool closed = false;
+    RecordEnd decided = RecordEnd::Unfinished;  // once a play or a forfeit has decided the deal
 };
 
 // The typed words of a refused line, a blank between each.

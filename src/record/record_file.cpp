@@ -1,19 +1,43 @@
 #include "record/record_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 
 #include "io/line_source.h"
 #include "io/printable.h"
 #include "record/deal_record.h"
+#include "record/record_reader.h"
+
+namespace {
+
+void writeFails(int /*signal*/) {}
+
+// A write past the limit of a file's size (ulimit -f) fails with EFBIG, as
+// any failed write of the record does, instead of ending the program. A
+// handler rather than SIG_IGN: the programs a run starts get the default.
+void failWritesPastTheSizeLimit() {
+    struct sigaction action {};
+    sigaction(SIGXFSZ, nullptr, &action);
+    if (action.sa_handler == SIG_DFL) {
+        action.sa_handler = writeFails;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGXFSZ, &action, nullptr);
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<RecordFile> RecordFile::open(const std::string& path, std::string& why) {
+    failWritesPastTheSizeLimit();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = "cannot open the record " + printable(path, false, 200) + ": " + std::strerror(errno);
@@ -23,6 +47,18 @@ std::unique_ptr<RecordFile> RecordFile::open(const std::string& path, std::strin
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         why = printable(path, false, 200) + " is no file to keep a record in";
+        return nullptr;
+    }
+    // One writer at a time: a second would mend the first one's live deal
+    // and interleave its lines with it. The lock goes with the descriptor.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = errno == EWOULDBLOCK
+                  ? "the record " + printable(path, false, 200) + " is being written by another run"
+                  : "cannot lock the record " + printable(path, false, 200) + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (fstat(fd, &status) != 0) {
+        why = "cannot read the record " + printable(path, false, 200) + ": " + std::strerror(errno);
         return nullptr;
     }
     if (status.st_size == 0) {
@@ -52,10 +88,6 @@ namespace {
 // worth, as a deal's record is a few kilobytes.
 constexpr long tailBytes = 1L << 20;
 
-bool startsWith(std::string_view line, std::string_view word) {
-    return line.substr(0, word.size()) == word && (line.size() == word.size() || line[word.size()] == ' ');
-}
-
 }  // namespace
 
 bool RecordFile::closeLastDeal(long size) {
@@ -65,33 +97,19 @@ bool RecordFile::closeLastDeal(long size) {
         failure = errno != 0 ? errno : EIO;
         return false;
     }
-    // The whole lines, and where the last deal that has no end begins.
-    const std::size_t whole = tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1;
-    std::size_t openDeal = std::string::npos;
-    bool openingWhole = false;
-    for (std::size_t at = 0; at < whole;) {
-        const std::size_t next = tail.find('\n', at) + 1;
-        std::string_view line(tail.data() + at, next - 1 - at);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (startsWith(line, "deal")) {
-            openDeal = at;
-            openingWhole = false;
-        } else if (startsWith(line, "end")) {
-            openDeal = std::string::npos;
-        } else if (startsWith(line, "extra")) {
-            openingWhole = true;
-        }
-        at = next;
+    // The tail from the start of a line: a tail that holds no whole line is
+    // the end of one long line, which is kept.
+    const std::size_t lineStart = from == 0 ? 0 : tail.find('\n') + 1;
+    if (lineStart == 0 && from > 0) {
+        return true;
     }
-    // A tail with no whole line is the end of one long line that is kept.
-    const std::size_t keep = whole == 0 && from > 0 ? tail.size() : (openingWhole ? whole : std::min(whole, openDeal));
+    const RecordMend mend = mendRecordEnd(std::string_view(tail).substr(lineStart));
+    const std::size_t keep = lineStart + mend.keep;
     if (keep < tail.size() && ftruncate(fd, from + static_cast<long>(keep)) != 0) {
         failure = errno;
         return false;
     }
-    return openDeal == std::string::npos || !openingWhole || write("end unfinished\n");
+    return mend.add.empty() || write(mend.add);
 }
 
 RecordFile::~RecordFile() { ::close(fd); }
@@ -114,26 +132,19 @@ bool RecordFile::write(const std::string& text) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int openRecordToRead(const std::string& path, std::string& why) {
+    // Not blocking, so that a pipe with no writer is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         why = "cannot read " + printable(path, false, 200) + ": " + std::strerror(errno);
-        return false;
+        return -1;
     }
-    text.clear();
-    std::string buffer(1 << 16, '\0');
-    while (true) {
-        const long got = readWaiting(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            why = "cannot read " + printable(path, false, 200) + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(got));
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = printable(path, false, 200) + " is no record file: only a regular file is read";
+        ::close(fd);
+        return -1;
     }
-    ::close(fd);
-    return true;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

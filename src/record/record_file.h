@@ -41,5 +41,7 @@ private:
     int failure = 0;
 };
 
-// The whole of a file, or false with the reason in `why`.
-bool readWholeFile(const std::string& path, std::string& text, std::string& why);
+// A record file opened to be read: its descriptor, or -1 with the reason
+// in `why`. Only a regular file is read, as anything else (a device, a
+// pipe) may never end or block for ever.
+int openRecordToRead(const std::string& path, std::string& why);

@@ -1,17 +1,25 @@
 #include "record/record_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "analysis/pattern_words.h"
 #include "analysis/rank_counts.h"
+#include "io/console.h"
 #include "io/printable.h"
 #include "players/bidding.h"
+#include "record/deal_recorder.h"
 #include "search/deal_state.h"
 #include "search/packed_moves.h"
 
 namespace {
 
-constexpr std::string_view blanks = " \t";
+// The most characters of a line's text an error quotes.
+constexpr int longestQuote = 80;
+
+std::string quoted(std::string_view text) { return printable(text, false, longestQuote); }
 
 // The first word of a line and the rest after one blank.
 struct Words {
@@ -49,34 +57,117 @@ std::string oneTooMany(int rank) {
     return std::string("a ") + nth + " " + std::string(faceOfRank(rank));
 }
 
-class Reader {
+}  // namespace
+
+// The checks of a record's lines, a line at a time, and the deals and
+// errors they make, ready in the order of the file.
+struct RecordReader::Reader {
 public:
     explicit Reader(std::string_view fileName) : fileName(fileName) {}
 
-    RecordRead read(std::string_view text) {
-        int lineNumber = 0;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = std::min(text.find('\n', at), text.size());
-            std::string_view line = text.substr(at, end - at);
-            at = end + 1;
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-            if (!take(lineNumber, line)) {
-                return {{}, error};
-            }
+    // Takes the next line of the file, without its line break; `cut` when
+    // it was longer than what is given.
+    void take(std::string_view text, bool cut) {
+        ++lineNumber;
+        accepted = false;
+        if (stopped) {
+            return;
+        }
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        const bool dealLine = split(text).first == "deal";
+        if (skipping && !dealLine) {
+            return;
+        }
+        skipping = false;
+        if (cut) {
+            fail(lineNumber,
+                 "a line longer than " + std::to_string(longestRecordLine) + " bytes: '" + quoted(text) + "'");
+            reportFailure();
+            return;
+        }
+        if (open && phase != Phase::Ended && dealLine) {
+            // The deal before it is lost, not the one that begins here.
+            fail(lineNumber, "deal " + quoted(split(text).rest) + " begins before deal " +
+                                 std::to_string(current.deal) + " has ended");
+            reportFailure();
+            skipping = false;
+        }
+        bytesOfDeal += text.size() + 1;
+        if (open && phase != Phase::Ended && bytesOfDeal > mostBytesOfADeal) {
+            fail(lineNumber, "deal " + std::to_string(current.deal) + " holds more than " +
+                                 std::to_string(mostBytesOfADeal) + " bytes of lines");
+            reportFailure();
+            return;
+        }
+        accepted = line(lineNumber, text);
+        if (!accepted) {
+            reportFailure();
+        }
+    }
+
+    // The end of the file.
+    void finish() {
+        if (stopped) {
+            return;
         }
         if (lineNumber == 0) {
             fail(1, "an empty file is no record: its first line must be '" + std::string(recordFirstLine) + "'");
-            return {{}, error};
+            reportFailure();
+            return;
         }
         if (open && phase != Phase::Ended) {
             fail(lineNumber, "the record ends before deal " + std::to_string(current.deal) + " does");
-            return {{}, error};
+            reportFailure();
         }
         finishDeal();
-        return {std::move(deals), {}};
+        stopped = true;
+    }
+
+    // A file that cannot be read any further: the deal it stops in is lost.
+    void cannotRead(int code) {
+        if (stopped) {
+            return;
+        }
+        error = std::string(fileName) + ":" + std::to_string(lineNumber + 1) + ": cannot read: " + std::strerror(code);
+        if (open && phase == Phase::Ended) {
+            finishDeal();
+        }
+        ready.push_back({open ? std::move(current) : DealRecord{}, error});
+        open = false;
+        stopped = true;
+    }
+
+    // The next deal or error ready, in the order of the file.
+    bool pop(DealRead& read) {
+        if (taken == ready.size()) {
+            ready.clear();
+            taken = 0;
+            return false;
+        }
+        read = std::move(ready[taken++]);
+        return true;
+    }
+
+    bool over() const { return stopped; }
+    bool lastAccepted() const { return accepted; }
+
+    // The line that closes the deal being read if the file ends here: empty
+    // when none is needed, nothing when the deal cannot be closed and is to
+    // be dropped (it has no play yet).
+    std::optional<std::string_view> closing() const {
+        if (!open || phase == Phase::Ended) {
+            return std::string_view();
+        }
+        if (phase == Phase::Opening) {
+            return std::nullopt;
+        }
+        int winner = state.winner();
+        if (forfeited) {
+            winner = forfeitedSeat == landlordSeat ? 1 : landlordSeat;
+        }
+        return winner < 0 ? "end unfinished" : winner == landlordSeat ? "end landlord" : "end farmers";
     }
 
 private:
@@ -87,15 +178,39 @@ private:
         return false;
     }
 
+    // The error just made goes out in the file's order: after the deal
+    // before it, when that one has ended; with what was read of the deal it
+    // falls in, which is dropped, when it has not. The first line refused
+    // ends the reading; any other goes on at the next deal line.
+    void reportFailure() {
+        DealRead failed;
+        failed.error = error;
+        if (open && phase == Phase::Ended) {
+            finishDeal();
+        } else if (open) {
+            failed.deal = std::move(current);
+            open = false;
+        }
+        if (failed.deal.line == 0) {
+            failed.deal.line = lineNumber;
+        }
+        ready.push_back(std::move(failed));
+        stopped = lineNumber == 1;
+        skipping = true;
+    }
+
     std::string who(int seat) const {
         const std::string& name = current.names[static_cast<std::size_t>(seat)];
         return name.empty() ? "seat " + std::to_string(seat) : printable(name);
     }
 
-    bool take(int line, std::string_view text) {
+    bool line(int line, std::string_view text) {
         if (line == 1) {
             if (text == recordFirstLine) {
                 return true;
+            }
+            if (text.substr(0, recordFirstLine.size() + 1) == std::string(recordFirstLine) + "\r") {
+                return fail(line, "its lines end with a carriage return alone: a record's lines end with a line feed");
             }
             if (text.substr(0, 13) == "climb-record ") {
                 return fail(line,
@@ -103,7 +218,7 @@ private:
             }
             return fail(line, "not a record: its first line must be '" + std::string(recordFirstLine) + "'");
         }
-        if (text.find_first_not_of(blanks) == std::string_view::npos) {
+        if (text.find_first_not_of(" \t") == std::string_view::npos) {
             return true;
         }
         if (text[0] == '#') {
@@ -143,20 +258,17 @@ private:
             }
             return words.first == "end" ? takeEnd(line, words.rest) : takeStep(line, words);
         }
-        return fail(line, "unknown line '" + printable(text, false, 40) + "'");
+        return fail(line, "unknown line '" + quoted(text) + "'");
     }
 
     bool startDeal(int line, std::string_view rest) {
-        if (open && phase != Phase::Ended) {
-            return fail(
-                line, "deal " + printable(rest) + " begins before deal " + std::to_string(current.deal) + " has ended");
-        }
         const std::optional<std::uint32_t> deal = number(rest);
         if (!deal) {
             return fail(line, "'" + printable(rest) + "' is no deal number (0 to 4294967295)");
         }
         finishDeal();
         current = DealRecord{};
+        bytesOfDeal = rest.size() + 6;
         current.deal = *deal;
         current.line = line;
         current.comments = std::move(pendingComments);
@@ -177,7 +289,7 @@ private:
 
     void finishDeal() {
         if (open) {
-            deals.push_back(std::move(current));
+            ready.push_back({std::move(current), {}});
             open = false;
         }
     }
@@ -270,6 +382,9 @@ private:
             if (!ok) {
                 return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
             }
+            if (current.names[at].size() > longestName) {
+                return fail(line, "a name longer than " + std::to_string(longestName) + " bytes, which the game keeps");
+            }
             seatsNamed[at] = true;
             return true;
         }
@@ -323,13 +438,14 @@ private:
             if (*seat != current.person) {
                 return fail(line, "a refused bid for " + who(*seat) + ", who is not the person at the keyboard");
             }
-            bool ok = true;
             step.kind = StepKind::RefusedBid;
-            step.text = unescapeText(parts.rest, ok);
-            const Words typed = split(step.text);
-            if (step.text.empty() || (typed.rest.empty() && bidding.allows(bidOfWord(typed.first)))) {
-                return fail(line,
-                            who(*seat) + "'s refused bid '" + printable(step.text) + "' is a bid the rules allow");
+            TypedWords typed;
+            if (!typedLine(line, parts.rest, typed)) {
+                return false;
+            }
+            step.text = typedText(typed);
+            if (typed.size() == 0 || (typed.size() == 1 && bidding.allows(bidOfWord(typed.word(0))))) {
+                return fail(line, who(*seat) + "'s refused bid '" + quoted(step.text) + "' is a bid the rules allow");
             }
             current.bids.push_back(std::move(step));
             return true;
@@ -420,6 +536,10 @@ private:
         RecordStep step;
         step.seat = *seat;
         if (words.first == "forfeit") {
+            if (*seat == current.person) {
+                return fail(line,
+                            "a forfeit for " + who(*seat) + ", the person at the keyboard: only a program forfeits");
+            }
             step.kind = StepKind::Forfeit;
             bool ok = true;
             step.text = unescapeText(parts.rest, ok);
@@ -441,7 +561,7 @@ private:
         if (parts.rest != "pass" && !faces(line, parts.rest, step.cards)) {
             return false;
         }
-        const std::string faces = parts.rest == "pass" ? "pass" : joinSortedFaces(step.cards);
+        const std::string faces = parts.rest == "pass" ? "pass" : quoted(joinSortedFaces(step.cards));
         const PackedCounts cards = packed::packedOf(countsOf(step.cards));
         if (!state.holds(cards)) {
             return fail(line, who(*seat) + " plays " + faces + " without holding them");
@@ -459,7 +579,10 @@ private:
             if (*seat == current.person) {
                 return fail(line, who(*seat) + "'s " + faces + " is no combination");
             }
-        } else if (!state.leading() && !playBeats(move, state.onTable())) {
+        } else if (!state.leading() && !playBeats(move, state.onTable()) &&
+                   (*seat == current.person || greedyMove(state).cards != cards)) {
+            // The greedy players answer some plays with a group that does
+            // not beat them, and the game takes it from them.
             return fail(line, who(*seat) + "'s " + faces + " does not beat " + who(state.lastSeat()) + "'s " +
                                   describeTable(table));
         }
@@ -471,25 +594,36 @@ private:
         return true;
     }
 
+    // A line the person typed, its words as the game splits them. A line
+    // break within it would be two lines when it is typed again.
+    bool typedLine(int line, std::string_view escaped, TypedWords& typed) {
+        bool ok = true;
+        const std::string text = unescapeText(escaped, ok);
+        if (!ok) {
+            return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
+        }
+        if (text.find_first_of("\n\r") != std::string::npos) {
+            return fail(line, "a typed line that holds a line break");
+        }
+        typed.take(text);
+        return true;
+    }
+
     // A refused line must be one the rules refuse, or a replay would play it.
     bool takeRefused(int line, RecordStep step, std::string_view rest) {
         if (step.seat != current.person) {
             return fail(line, "a refused line for " + who(step.seat) + ", who is not the person at the keyboard");
         }
-        bool ok = true;
-        step.text = unescapeText(rest, ok);
-        if (!ok) {
-            return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
+        TypedWords typed;
+        if (!typedLine(line, rest, typed)) {
+            return false;
         }
+        step.text = typedText(typed);
         std::vector<Card> cards;
         bool allFaces = true;
-        for (std::size_t at = step.text.find_first_not_of(blanks); at != std::string::npos;
-             at = step.text.find_first_not_of(blanks, at)) {
-            const std::size_t end = std::min(step.text.find_first_of(blanks, at), step.text.size());
-            const std::string face = step.text.substr(at, end - at);
-            allFaces = allFaces && rankOf(face) >= 0;
-            cards.emplace_back(face);
-            at = end;
+        for (int i = 0; i < typed.size(); ++i) {
+            allFaces = allFaces && !typed.wasCut(i) && rankOf(typed.word(i)) >= 0;
+            cards.emplace_back(std::string(typed.word(i)));
         }
         if (allFaces && cards.size() <= static_cast<std::size_t>(landlordHandSize)) {
             const PackedCounts counts = packed::packedOf(countsOf(cards));
@@ -499,8 +633,8 @@ private:
                 (move.type == PatternType::None ? !state.leading()
                                                 : state.leading() || playBeats(move, state.onTable()));
             if (accepted) {
-                return fail(
-                    line, who(step.seat) + "'s refused line '" + printable(step.text) + "' is a play the rules accept");
+                return fail(line,
+                            who(step.seat) + "'s refused line '" + quoted(step.text) + "' is a play the rules accept");
             }
         }
         current.steps.push_back(std::move(step));
@@ -544,7 +678,13 @@ private:
 
     std::string_view fileName;
     std::string error;
-    std::vector<DealRecord> deals;
+    std::vector<DealRead> ready;  // what the lines so far have made, from `taken` on
+    std::size_t taken = 0;
+    int lineNumber = 0;
+    bool stopped = false;   // the file is no record, or cannot be read
+    bool skipping = false;  // after an error, until the next deal line
+    bool accepted = false;  // the last line taken
+    std::size_t bytesOfDeal = 0;
     std::vector<std::string> pendingComments;
     DealRecord current;
     bool open = false;
@@ -565,6 +705,98 @@ private:
     int redeals = 0;
 };
 
+RecordReader::RecordReader(LineSource& lines, std::string_view fileName)
+    : lines(lines), reader(std::make_unique<Reader>(fileName)) {}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::next(DealRead& read) {
+    while (!reader->pop(read)) {
+        if (reader->over()) {
+            return false;
+        }
+        LeadingText text(longestRecordLine);
+        const ReadResult got = lines.readLine(text);
+        if (got == ReadResult::Line) {
+            reader->take(text.text(), text.cut());
+        } else if (got == ReadResult::End) {
+            reader->finish();
+        } else {
+            reader->cannotRead(lines.error());
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Gives the reader each line of a text, as a file would.
+template <typename Take>
+void eachLine(std::string_view text, Take take) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        take(line.substr(0, longestRecordLine), line.size() > longestRecordLine, end + 1);
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
-RecordRead readRecord(std::string_view text, std::string_view fileName) { return Reader(fileName).read(text); }
+RecordRead readRecord(std::string_view text, std::string_view fileName) {
+    RecordReader::Reader reader(fileName);
+    eachLine(text, [&reader](std::string_view line, bool cut, std::size_t /*end*/) { reader.take(line, cut); });
+    reader.finish();
+    RecordRead read;
+    for (DealRead deal; reader.pop(deal);) {
+        if (deal.error.empty()) {
+            read.deals.push_back(std::move(deal.deal));
+        } else {
+            read.errors.push_back(deal.error);
+        }
+    }
+    read.error = read.errors.empty() ? std::string() : read.errors.front();
+    return read;
+}
+
+RecordMend mendRecordEnd(std::string_view tail) {
+    const std::size_t whole = tail.rfind('\n') == std::string_view::npos ? 0 : tail.rfind('\n') + 1;
+    // Where the last deal begins: what comes before it is left as it is.
+    std::size_t lastDeal = std::string_view::npos;
+    eachLine(tail.substr(0, whole), [&](std::string_view line, bool /*cut*/, std::size_t end) {
+        if (line.substr(0, 5) == "deal " || line == "deal") {
+            lastDeal = end - line.size() - 1;
+        }
+    });
+    RecordMend mend{whole, {}};
+    if (lastDeal == std::string_view::npos) {
+        return mend;
+    }
+    mend.keep = lastDeal;
+    RecordReader::Reader reader("");
+    reader.take(recordFirstLine, false);
+    bool going = true;
+    const auto closeAt = [&](std::size_t end, std::string_view lineBreak) {
+        const std::optional<std::string_view> closing = reader.closing();
+        if (closing) {
+            mend.keep = end;
+            mend.add = std::string(lineBreak) + std::string(*closing) + (closing->empty() ? "" : "\n");
+        }
+    };
+    eachLine(tail.substr(lastDeal, whole - lastDeal), [&](std::string_view line, bool cut, std::size_t end) {
+        if (going) {
+            reader.take(line, cut);
+            going = reader.lastAccepted();
+            if (going) {
+                closeAt(lastDeal + end, {});
+            }
+        }
+    });
+    if (going && whole < tail.size()) {
+        reader.take(tail.substr(whole), tail.size() - whole > longestRecordLine);
+        if (reader.lastAccepted()) {
+            closeAt(tail.size(), "\n");
+        }
+    }
+    return mend;
+}

@@ -3,6 +3,7 @@
 // give back its results, and a record that cannot be read is refused with
 // its line, before anything is written.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -153,7 +154,8 @@ TEST(RecordAndReplay, ARecordCutOffIsMendedBeforeTheNextDeal) {
     };
     const std::vector<Case> cases{
         {text.substr(0, lastPlay + 6), text.substr(0, lastPlay + 1) + "end unfinished\n", true},
-        {text.substr(0, firstPlay + 1), text.substr(0, firstPlay + 1) + "end unfinished\n", true},
+        // Nothing played yet: the opening lines may not be whole, and go.
+        {text.substr(0, firstPlay + 1), "climb-record 1\n", false},
         {text.substr(0, seats + 1), "climb-record 1\n", false},
         {text + "score Ann 1 Ali", text, true},
     };
@@ -191,7 +193,113 @@ TEST(RecordAndReplay, ARecordThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
                       recordPath("full2.rec"), input},
                      "/dev/null");
     EXPECT_EQ(status.status, 1) << status.err;
+    // Without the shell's trap the signal of a write past the limit does
+    // not end either program: the run goes on, with its report.
+    const ProgramRun untrapped = runProgramOn(
+        "/bin/sh",
+        {"-c", R"((ulimit -f 1; exec "$0" --record "$1") < "$2" | cat)", climb, recordPath("full3.rec"), input},
+        "/dev/null");
+    EXPECT_EQ(untrapped.out, plain.out);
+    EXPECT_NE(untrapped.err.find("File too large; the game goes on without it"), std::string::npos) << untrapped.err;
+    const ProgramRun arena =
+        runProgramOn("/bin/sh",
+                     {"-c", R"((ulimit -f 8; exec "$0" -n 200 -j 1 --record "$1") | cat; echo "status $?")",
+                      std::string(CLIMB_ARENA_EXE), recordPath("arena-full.rec")},
+                     "/dev/null");
+    EXPECT_NE(arena.out.find("landlord wins"), std::string::npos) << arena.out << arena.err;
+    EXPECT_NE(arena.err.find("cannot write the record"), std::string::npos) << arena.err;
 }
+
+// One file, one writer: a second run is refused while the first holds it.
+TEST(RecordAndReplay, ARecordHasOneWriterAtATime) {
+    const std::string record = recordPath("locked.rec");
+    const std::string input = transcripts + "/full_deal.in";
+    ASSERT_EQ(runProgramOn(climb, {"--record", record}, input).status, 0);
+    const std::string before = readFile(record);
+    const int held = open(record.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    for (const std::string& program : {climb, std::string(CLIMB_ARENA_EXE)}) {
+        const ProgramRun second = runProgramOn(program, {"--record", record}, input);
+        EXPECT_NE(second.status, 0);
+        EXPECT_NE(second.err.find("the record " + record + " is being written by another run"), std::string::npos)
+            << second.err;
+    }
+    EXPECT_EQ(readFile(record), before);
+    close(held);
+    const ProgramRun after = runProgramOn(climb, {"--record", record, "--seed", "1"}, input);
+    EXPECT_EQ(after.err.find("another run"), std::string::npos) << after.err;
+    EXPECT_NE(readFile(record), before);
+}
+
+// The computer players' plays that the game took live are taken again: in
+// deal 171340 Bob answers a four with two pairs with 10 10 10 10 9 9 9 9.
+TEST(RecordAndReplay, TheComputersPlaysTheGameTookAreReplayed) {
+    const std::string record = recordPath("quirk.rec");
+    const std::string name = scratchPath("ann.in");
+    writeFile(name, "Ann\n");
+    const ProgramRun live = runProgramOn(climb, {"--record", record, "--seed", "171340"}, name);
+    ASSERT_NE(readFile(record).find("played 1 10 10 10 10 9 9 9 9\n"), std::string::npos) << readFile(record);
+    const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, live.out);
+    // Played by the person, the same cards are refused.
+    writeFile(record, replaceAll(readFile(record), "you 2\n", "you 1\n"));
+    const ProgramRun person = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(person.status, 1);
+    EXPECT_NE(person.err.find(":13: Bob's 10 10 10 10 9 9 9 9 does not beat Alice's four of 5 with two pairs"),
+              std::string::npos)
+        << person.err;
+}
+
+// A deal that cannot be read is said by its line; the others are played.
+TEST(RecordAndReplay, AReplayPlaysEveryDealItCanRead) {
+    const std::string good = readFile(std::string(CLIMB_SOURCE_DIR) + "/tests/record/deal_3267.rec");
+    const std::string deal = good.substr(good.find('\n') + 1);
+    const std::string path = recordPath("three.rec");
+    writeFile(path, good + replaceAll(deal, "played 1 pass\nrefused", "played 1 6 6 6\nrefused") + deal);
+    const ProgramRun one =
+        runProgramOn(climb, {"--replay", CLIMB_SOURCE_DIR "/tests/record/deal_3267.rec"}, "/dev/null");
+    const ProgramRun run = runProgramOn(climb, {"--replay", path}, "/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, one.out + one.out);
+    EXPECT_EQ(run.err, "climb: " + path + ":73: Bob's 6 6 6 does not beat Alice's four of 7 with two pairs\n");
+
+    // What is not a regular file is refused at once, not read for ever.
+    const std::string fifo = scratchPath("replay.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {std::string("/dev/zero"), fifo}) {
+        const ProgramRun refused = runProgramOn(climb, {"--replay", file}, "/dev/null");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "climb: " + file + " is no record file: only a regular file is read\n");
+    }
+    std::remove(fifo.c_str());
+}
+
+#ifndef CLIMB_SHADOW_MEMORY
+// A replay holds one deal at a time: a record of many deals is read within
+// the memory a single deal needs.
+TEST(RecordAndReplay, AReplayReadsARecordOfAnySizeInLittleMemory) {
+    const std::string good = readFile(std::string(CLIMB_SOURCE_DIR) + "/tests/record/deal_3267.rec");
+    const std::string deal = good.substr(good.find('\n') + 1);
+    const std::string path = recordPath("many.rec");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << good;
+        for (int k = 0; k < 40000; ++k) {
+            out << deal;
+        }
+    }
+    const auto limited = [] {
+        const rlimit memory{std::size_t{160} << 20U, std::size_t{160} << 20U};
+        setrlimit(RLIMIT_AS, &memory);
+    };
+    const ProgramRun run = runProgramOn(climb, {"--replay", path, "--deal", "4"}, "/dev/null", limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "climb: " + path + " holds no deal numbered 4\n");
+    std::remove(path.c_str());
+}
+#endif
 
 TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
     const std::string record = recordPath("arena.rec");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "io/printable.h"
 #include "support/program_run.h"
 
@@ -81,7 +83,6 @@ TEST(ReadRecord, NamesTheFirstLineItCannotAccept) {
          "deals.rec:60: the record ends before deal 3267 does"},
         {withLine(static_cast<int>(linesOf(aRecord()).size()), "end farmers"),
          "deals.rec:61: 'end farmers' does not follow from the play: Alice has played every card"},
-        {aRecord() + "played 1 3\n", "deals.rec:62: 'played' after the end of deal 3267"},
         {"", "deals.rec:1: an empty file is no record: its first line must be 'climb-record 1'"},
         {std::string(recordFirstLine) + "\nhand 0 3\n", "deals.rec:2: 'hand' before the first deal line"},
         {std::string(recordFirstLine) + "\ndeal 42x\n", "deals.rec:2: '42x' is no deal number (0 to 4294967295)"},
@@ -107,6 +108,136 @@ TEST(ReadRecord, NoiseIsRefusedAtItsFirstLineWhateverItHolds) {
     EXPECT_LT(read.error.size(), 200U);
 }
 
+// What follows the first line of a record: its deals.
+std::string body(const std::string& record) { return record.substr(recordFirstLine.size() + 1); }
+
+std::string bidding() { return readFile(CLIMB_RECORDS "/deal_100_bidding.rec"); }
+
+// Three deals, 3267, 100 and 3267 again.
+std::string threeDeals() { return aRecord() + body(bidding()) + body(aRecord()); }
+
+TEST(ReadRecord, ADealThatCannotBeReadCostsNoOther) {
+    const std::string three = threeDeals();
+    const int second = static_cast<int>(linesOf(aRecord()).size()) + 1;  // deal 100's line
+    const auto secondWith = [&](int offset, const std::string& line) { return withLine(second + offset, line, three); };
+    const std::string longLine = "played 1 " + std::string(10 << 20, '3');
+    struct Case {
+        std::string text;
+        std::string error;
+        std::vector<std::uint32_t> deals;
+    };
+    const std::vector<Case> cases{
+        {secondWith(16, "played 0 JOKER"), "deals.rec:78: Bob plays JOKER without holding them", {3267, 3267}},
+        {withLine(second - 1, "end landlord\nplayed 1 3", three),
+         "deals.rec:62: 'played' after the end of deal 3267",
+         {3267, 100, 3267}},
+        {withLine(second - 1, "", three), "deals.rec:61: deal 100 begins before deal 3267 has ended", {100, 3267}},
+        {secondWith(16, longLine),
+         "deals.rec:78: a line longer than 8192 bytes: '" + longLine.substr(0, 80) + "…'",
+         {3267, 3267}},
+        {three + "deal 9\nseat 0 A\n",
+         "deals.rec:" + std::to_string(linesOf(three).size() + 2) + ": the record ends before deal 9 does",
+         {3267, 100, 3267}},
+    };
+    for (const Case& c : cases) {
+        const RecordRead read = readRecord(c.text, "deals.rec");
+        std::vector<std::uint32_t> numbers;
+        for (const DealRecord& deal : read.deals) {
+            numbers.push_back(deal.deal);
+        }
+        EXPECT_EQ(numbers, c.deals) << c.error;
+        ASSERT_EQ(read.errors.size(), 1U) << c.error;
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_LE(read.error.size(), 160U);
+    }
+    // Read from a descriptor, deal by deal, and a read error ends it there.
+    TextLineSource lines(three, three.size() - 10);
+    RecordReader reader(lines, "deals.rec");
+    std::vector<std::string> got;
+    for (DealRead read; reader.next(read);) {
+        got.push_back(read.error.empty() ? std::to_string(read.deal.deal) : read.error);
+    }
+    const std::vector<std::string> expected{
+        "3267", "100", "deals.rec:" + std::to_string(linesOf(three).size()) + ": cannot read: Input/output error"};
+    EXPECT_EQ(got, expected);
+}
+
+// What the person typed is read as the game reads a typed line, so that a
+// replay types what the record says.
+TEST(ReadRecord, TypedLinesAreSplitAsTheGameSplitsThem) {
+    // Alice is the person in the bidding deal; Ann leads at line 31 of the other.
+    const std::string person = withLine(6, "seat 2 Alice\nyou 2", bidding());
+    const auto refusedBid = [&person](const std::string& text) {
+        std::vector<std::string> lines = linesOf(person);
+        lines.insert(lines.begin() + 15, "refused-bid 2 " + text);
+        return readRecord(joined(lines), "bids.rec");
+    };
+    struct Case {
+        RecordRead read;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {refusedBid(R"(\x0B1)"), "bids.rec:16: Alice's refused bid '1' is a bid the rules allow"},
+        {refusedBid(R"(\x0c)"), "bids.rec:16: Alice's refused bid '' is a bid the rules allow"},
+        {refusedBid(R"(\xZZ)"), R"(bids.rec:16: a backslash that starts no escape (\\ or \xHH))"},
+        {refusedBid(R"(1\x0A2)"), "bids.rec:16: a typed line that holds a line break"},
+        {refusedBid(R"(x\x09y)"), ""},
+        {readRecord(withLine(31, R"(refused 2 Q\x0bQ)"), "deals.rec"),
+         "deals.rec:31: Ann Lee's refused line 'Q Q' is a play the rules accept"},
+        {readRecord(withLine(31, R"(refused 2 q\x0bq)"), "deals.rec"), ""},
+        {readRecord(withLine(13, "forfeit 2 gone"), "deals.rec"),
+         "deals.rec:13: a forfeit for Ann Lee, the person at the keyboard: only a program forfeits"},
+        {readRecord(withLine(6, "seat 2 " + std::string(1025, 'n')), "deals.rec"),
+         "deals.rec:6: a name longer than 1024 bytes, which the game keeps"},
+        {readRecord(replaceAll(aRecord(), "\n", "\r"), "deals.rec"),
+         "deals.rec:1: its lines end with a carriage return alone: a record's lines end with a line feed"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.read.error, c.error);
+    }
+    // Kept as the game writes them: the words, a blank between each.
+    const RecordRead tab = readRecord(withLine(14, R"(refused 2 q\x0b  q\x09)"), "deals.rec");
+    ASSERT_EQ(tab.deals.size(), 1U) << tab.error;
+    EXPECT_EQ(tab.deals[0].steps[2].text, "q q");
+}
+
+// Wherever a record is cut, by a kill or a full disk, what the mend keeps
+// reads whole: every deal before the cut, and the last as far as it went.
+TEST(MendRecordEnd, EveryCutOfARecordMendsIntoOneThatReads) {
+    const std::string three = threeDeals();
+    // Where each deal's end line ends, without its line break.
+    std::vector<std::size_t> ends;
+    for (std::size_t at = three.find("\nend "); at != std::string::npos; at = three.find("\nend ", at + 1)) {
+        ends.push_back(three.find('\n', at + 1));
+    }
+    int closedUnfinished = 0;
+    for (std::size_t cut = recordFirstLine.size() + 1; cut <= three.size(); ++cut) {
+        const std::string_view left(three.data(), cut);
+        const RecordMend mend = mendRecordEnd(left);
+        ASSERT_LE(mend.keep, cut);
+        const std::string mended = std::string(left.substr(0, mend.keep)) + mend.add;
+        const RecordRead read = readRecord(mended, "cut.rec");
+        ASSERT_EQ(read.error, "") << "cut at " << cut << ":\n" << mended;
+        const auto whole = static_cast<std::size_t>(
+            std::count_if(ends.begin(), ends.end(), [cut](std::size_t end) { return end <= cut; }));
+        ASSERT_GE(read.deals.size(), whole) << cut;
+        ASSERT_LE(read.deals.size(), whole + 1) << cut;
+        closedUnfinished += !read.deals.empty() && read.deals.back().end == RecordEnd::Unfinished ? 1 : 0;
+        // The mend of a mended record changes nothing.
+        const RecordMend again = mendRecordEnd(mended);
+        EXPECT_EQ(again.keep, mended.size()) << cut;
+        EXPECT_EQ(again.add, "") << cut;
+    }
+    EXPECT_GT(closedUnfinished, 0);
+    // The last play went out, the end is missing: it is the winner's.
+    const std::string won = aRecord().substr(0, aRecord().rfind("end landlord"));
+    EXPECT_EQ(mendRecordEnd(won).add, "end landlord\n");
+    // An end whose line break is missing is kept whole.
+    const RecordMend ended = mendRecordEnd(aRecord().substr(0, aRecord().size() - 1));
+    EXPECT_EQ(ended.keep, aRecord().size() - 1);
+    EXPECT_EQ(ended.add, "\n");
+}
+
 TEST(EscapeText, KeepsUtf8AndMakesEveryOtherByteOfControlPrintable) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Ann Lee", "Ann Lee"},           {"Zoë 名前", "Zoë 名前"}, {"a\\b", "a\\\\b"},
@@ -124,6 +255,9 @@ TEST(EscapeText, KeepsUtf8AndMakesEveryOtherByteOfControlPrintable) {
     EXPECT_FALSE(ok);
     unescapeText("cut \\x4", ok);
     EXPECT_FALSE(ok);
+    // Either case of hexadecimal digit is read.
+    EXPECT_EQ(unescapeText("\\x1b\\x1B\\xc3\\xa9", ok), "\x1b\x1b\xc3\xa9");
+    EXPECT_TRUE(ok);
 }
 
 }  // namespace
