@@ -655,18 +655,26 @@ int playPanel(const ArenaSettings& base, const StrategySpec& tested, std::ostrea
 int tallyDuel(const std::vector<std::string>& files, std::ostream& out, const CheckedOutput& screen) {
     std::vector<DealRecord> deals;
     for (const std::string& file : files) {
-        std::string text;
         std::string why;
-        if (!readWholeFile(file, text, why)) {
+        const int fd = openRecordToRead(file, why);
+        if (fd < 0) {
             std::cerr << programName << ": " << why << std::endl;
             return exitUnfinished;
         }
-        RecordRead read = readRecord(text, file);
-        if (!read.error.empty()) {
-            std::cerr << programName << ": " << printable(read.error, false, 400) << std::endl;
+        FdLineSource lines(fd);
+        RecordReader reader(lines, file);
+        bool readable = true;
+        for (DealRead read; readable && reader.next(read);) {
+            if (!read.error.empty()) {
+                std::cerr << programName << ": " << printable(read.error, false, 400) << std::endl;
+                readable = false;
+            }
+            deals.push_back(std::move(read.deal));
+        }
+        ::close(fd);
+        if (!readable) {
             return exitUnfinished;
         }
-        std::move(read.deals.begin(), read.deals.end(), std::back_inserter(deals));
     }
     const DuelRecords duel = duelOfRecords(deals);
     if (!duel.error.empty()) {
