@@ -99,8 +99,9 @@ TEST(Documentation, TheReadmesCommandsRunTheBuiltProgramsAndItsPagesReadBeforeIn
     for (std::sregex_iterator it(readme.begin(), readme.end(), installed), end; it != end; ++it, ++pages) {
         const std::string name = (*it)[2].str();
         const std::string section = (*it)[1].matched ? (*it)[1].str() : name == "climb-record" ? "5" : "6";
-        EXPECT_NE(readme.find("`man -l doc/" + name + "." + section + "`"), std::string::npos)
-            << it->str() << " has no form to read before installing";
+        std::string readable = "`man -l doc/";
+        readable.append(name).append(".").append(section).append("`");
+        EXPECT_NE(readme.find(readable), std::string::npos) << it->str() << " has no form to read before installing";
     }
     EXPECT_GE(pages, 3);
 }
@@ -121,7 +122,7 @@ TEST(Documentation, TheArenasPageNamesEveryStrategyThatThinksAndNoOther) {
         std::string text;
     } places[] = {
         {"the timings", between(page, "decision of the searching strategies", ").")},
-        {"--think", between(page, ".BR \\-t \" \\fIN\\fP, \" \\-\\-think", "\n.TP")},
+        {"--think", between(page, R"(.BR \-t " \fIN\fP, " \-\-think)", "\n.TP")},
     };
     for (const auto& place : places) {
         ASSERT_FALSE(place.text.empty()) << place.where;
