@@ -159,6 +159,7 @@ void TableScreen::beginDeal(const TableDeal& next) {
     roundOver = false;
     playedCounts = RankCounts{};
     recent.clear();
+    wentOut.clear();
     moving = -1;
     thinking = false;
     yourTurn = false;
@@ -208,8 +209,11 @@ void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards)
     for (const Card& card : cards) {
         ++playedCounts[rankOf(card.face)];
     }
-    recent.push_back((&mover == deal.person ? std::string("you") : mover.getName()) + " " +
-                     (cards.empty() ? std::string("passed") : tableFaces(cards)));
+    const std::string who = &mover == deal.person ? std::string("you") : mover.getName();
+    recent.push_back(who + " " + (cards.empty() ? std::string("passed") : tableFaces(cards)));
+    if (mover.hasNoCards() && !cards.empty()) {
+        wentOut = who + " went out with " + tableFaces(cards);
+    }
     thinking = false;
     if (&mover == deal.person) {
         yourTurn = false;
@@ -322,8 +326,13 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                 eraseLastCharacter(typed);
                 break;
             case KeyKind::Escape:
+                // What was said about the line and the marks goes with them.
                 typed.clear();
                 unmarkAll();
+                suggestion.clear();
+                if (!yourBid) {
+                    message.clear();
+                }
                 break;
             case KeyKind::Tab:
                 complete();
@@ -337,6 +346,7 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                         marked[static_cast<std::size_t>(cursor)] = !marked[static_cast<std::size_t>(cursor)];
                     }
                 } else if (key.character == suggestKey && !yourBid) {
+                    message.clear();  // a refusal of what the suggestion replaces
                     suggest();
                 } else if (key.character == helpKey) {
                     showHelp();
@@ -363,7 +373,7 @@ bool TableScreen::dealOver(const TableEnd& end) {
     std::vector<std::string> lines{
         "",
         std::string(end.landlordWon ? "  Landlord wins!" : "  Farmers win!") + (youWon ? "  You win." : "  You lose."),
-        "", "  left in hand:"};
+        "  " + wentOut, "", "  left in hand:"};
     for (const KavPlayer* player : deal.players) {
         const std::string who = player == deal.person ? "you" : player->getName();
         lines.push_back("    " + who + " (" + roleWord(*player) + "): " +

@@ -109,7 +109,8 @@ private:
     bool roundOver = false;
     RankCounts playedCounts{};
     std::vector<std::string> recent;
-    int moving = -1;  // the seat to move
+    std::string wentOut;  // "Alice went out with 9 9": the play that ended the deal
+    int moving = -1;      // the seat to move
     bool thinking = false;
     bool yourTurn = false;
     bool yourBid = false;  // the person is asked for a bid: the keys of a play do nothing

@@ -231,6 +231,18 @@ TEST_F(Screen, AWholeDealEndsAsTheSameLinesTypedInTheLineModeEnd) {
     const std::string shown = pane.screen();
     const bool landlordWon = lines.out.find("Landlord wins!") != std::string::npos;
     EXPECT_NE(shown.find(landlordWon ? "Landlord wins!" : "Farmers win!"), std::string::npos) << shown;
+    // The play that ended the deal: the line mode's last ("Alice plays:A ").
+    const std::size_t last = lines.out.rfind(" plays:");
+    ASSERT_NE(last, std::string::npos) << lines.out;
+    const std::size_t name = lines.out.rfind('\n', last) + 1;
+    const std::string who = lines.out.substr(name, last - name);
+    const std::string end = lines.out.substr(last + 7, lines.out.find('\n', last) - last - 7);
+    const std::string person = linesOf(readFile(script)).at(0);
+    const std::string saying = (who == person ? std::string("you") : who) + " went out with ";
+    const std::size_t wentOut = shown.find(saying);
+    ASSERT_NE(wentOut, std::string::npos) << saying << "\n" << shown;
+    const std::size_t faces = wentOut + saying.size();
+    EXPECT_EQ(facesIn(shown.substr(faces, shown.find('\n', faces) - faces)), facesIn(end)) << shown;
     std::map<std::string, std::vector<std::string>> held = heldAtTheEnd(shown);
     for (auto seat = held.begin(); seat != held.end();) {
         seat = seat->second.empty() ? held.erase(seat) : std::next(seat);
@@ -323,6 +335,29 @@ TEST_F(Screen, ColoursFollowTheTerminalAndNoColor) {
         EXPECT_EQ(setsAColour(painted), terminal.colours) << terminal.environment;
         EXPECT_NE(painted.find("joker"), std::string::npos) << terminal.environment;
     }
+}
+
+TEST_F(Screen, WhatWasSaidOfALineGoesWhenTheKeysReplaceIt) {
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    const auto gone = [&pane](const std::string& text) {
+        return pane.waitUntil([&text](const std::string& shown) { return shown.find(text) == std::string::npos; });
+    };
+    // s replaces the refused line by the marked suggestion: the refusal goes.
+    pane.type("5 6");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("5 6 is no combination")) << pane.screen();
+    pane.type("s");
+    ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+    EXPECT_TRUE(gone("5 6 is no combination")) << pane.screen();
+    // Escape clears the marks, and the suggestion they were; and a refusal.
+    pane.keys("Escape");
+    EXPECT_TRUE(gone("suggested: ")) << pane.screen();
+    pane.type("K K");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("you hold one K, not two")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(gone("you hold one K")) << pane.screen();
 }
 
 TEST_F(Screen, AKeyPastAsciiIsTypedAndRefusedWhateverTheLocale) {
