@@ -22,6 +22,7 @@
 #include "cli/options.h"
 #include "game/arena.h"
 #include "game/ladder.h"
+#include "io/bot_process.h"
 #include "io/console.h"
 #include "io/printable.h"
 #include "record/record_file.h"
@@ -120,8 +121,8 @@ std::string usageText() {
            "\n"
            "Exit status: 0 the deals were played; 1 the report could not be written,\n"
            "memory ran out, or a program could not be started or never answered;\n"
-           "2 usage error; 130 or 143 SIGINT or SIGTERM stopped the run, after the\n"
-           "report of the deals finished.\n"
+           "2 usage error; 130, 143 or 129 SIGINT, SIGTERM or SIGHUP stopped the run,\n"
+           "after the report of the deals finished.\n"
            "\n"
            "Example: climb-arena --deals 10000 --landlord expert --farmers greedy\n";
 }
@@ -219,20 +220,39 @@ void printDecisionTimes(std::ostream& out, const DecisionLog& log) {
     }
 }
 
-// The signal that asks the run to stop (SIGINT or SIGTERM), once one came.
+// The signal that asks the run to stop (SIGINT, SIGTERM or SIGHUP), once one came.
 std::atomic<int> stopSignal{0};
 
-void onStopSignal(int signal) { stopSignal = signal; }
+// How many stopping signals have come.
+std::atomic<int> stopSignals{0};
 
-// SIGINT and SIGTERM stop the run with a report of the deals finished; a
-// second one ends the program at once, as it would without this.
+// The first signal stops the run, which ends its programs and writes the
+// report of the deals finished; a second ends every program at once rather
+// than give it a moment to leave, and the run ends as after the first; a
+// third ends the arena too, at once.
+void onStopSignal(int signal) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
+    const int count = ++stopSignals;
+    if (count >= 2) {
+        endEveryProgram();
+    }
+    if (count >= 3) {
+        _exit(128 + stopSignal.load());
+    }
+}
+
+std::string_view signalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
 void stopOnSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // Standard error as the run writes to it: the progress bar on a terminal,
@@ -500,8 +520,8 @@ std::optional<int> stoppedEarly(const ArenaResult& result, int deals, std::ostre
         return exitUnfinished;
     }
     if (result.stoppedBy != 0) {
-        out << "interrupted by " << (result.stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") << ": " << result.deals
-            << " of " << deals << " deals played\n";
+        out << "interrupted by " << signalName(result.stoppedBy) << ": " << result.deals << " of " << deals
+            << " deals played\n";
         return 128 + result.stoppedBy;
     }
     return std::nullopt;

@@ -338,7 +338,7 @@ bool allGone(const std::string& pidFile) {
     for (const std::string& line : linesOf(readFile(pidFile))) {
         const pid_t pid = std::stoi(line);
         int waits = 0;
-        while (kill(pid, 0) == 0 && waits++ < 100) {
+        while (kill(pid, 0) == 0 && waits++ < 500) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (kill(pid, 0) == 0) {
@@ -405,18 +405,20 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
 
 TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
     const std::string pids = scratchPath("pids");
+    // Programs that ignore SIGTERM and the end of their input, and one that
+    // leaves a process in a session of its own.
+    const std::vector<std::string> stubborn{"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord",
+                                            "exec:" + hostile + "detach " + pids};
     const struct {
         int signal;
         int status;
         std::string name;
         std::vector<std::string> args;
+        int times = 1;  // a second signal ends the programs at once
     } cases[] = {
-        // Programs that ignore SIGTERM and the end of their input, and one
-        // that leaves a process in a session of its own.
-        {SIGINT,
-         130,
-         "SIGINT",
-         {"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord", "exec:" + hostile + "detach " + pids}},
+        {SIGINT, 130, "SIGINT", stubborn},
+        {SIGHUP, 129, "SIGHUP", stubborn},
+        {SIGINT, 130, "SIGINT", stubborn, 2},
         // A searching landlord: its decisions are summed up as far as they went.
         {SIGTERM, 143, "SIGTERM", {"--landlord", "strong", "--think", "20"}},
     };
@@ -426,7 +428,10 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
         args.insert(args.end(), {"--deals", "100000000", "--threads", "2"});
         const ProgramRun run = boundedArena(args, 60, {}, [&c](pid_t arena) {
             std::this_thread::sleep_for(std::chrono::seconds(3));
-            kill(arena, c.signal);
+            for (int k = 0; k < c.times; ++k) {
+                kill(arena, c.signal);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         });
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::regex interrupted("\ninterrupted by " + c.name + ": [0-9]+ of 100000000 deals played\n");

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -119,14 +120,22 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
         const std::string fifo = scratchPath("stopped.fifo");
         std::remove(fifo.c_str());
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        std::thread writer([&fifo] {
+        std::atomic<bool> killed{false};
+        std::thread writer([&fifo, &killed] {
             std::ofstream in(fifo);
             in << "Ann\n" << std::flush;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            while (!killed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         });
-        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&c](pid_t child) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&](pid_t child) {
+            // Once the person's first turn is in the record, however slow the machine.
+            for (int waits = 0; waits < 3000 && readFile(record).find("played 1 pass\n") == std::string::npos;
+                 ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             kill(child, c.signal);
+            killed = true;
         });
         writer.join();
         EXPECT_EQ(run.status, c.status) << c.signal;
