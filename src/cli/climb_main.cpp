@@ -139,6 +139,28 @@ bool writeReviewLines(const std::vector<std::string>& lines) {
     return false;
 }
 
+// Holds back the signals that close the record (their handler writes its
+// last line) for the lifetime of the hold.
+class ClosingSignalsHeld {
+public:
+    ClosingSignalsHeld() {
+        sigset_t closing;
+        sigemptyset(&closing);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&closing, signal);
+        }
+        sigprocmask(SIG_BLOCK, &closing, &was);
+    }
+    ~ClosingSignalsHeld() { sigprocmask(SIG_SETMASK, &was, nullptr); }
+    ClosingSignalsHeld(const ClosingSignalsHeld&) = delete;
+    ClosingSignalsHeld& operator=(const ClosingSignalsHeld&) = delete;
+    ClosingSignalsHeld(ClosingSignalsHeld&&) = delete;
+    ClosingSignalsHeld& operator=(ClosingSignalsHeld&&) = delete;
+
+private:
+    sigset_t was{};
+};
+
 // One deal with the person named `name`: its status, and who won.
 struct DealOutcome {
     std::optional<int> unfinished;  // the exit status when the deal could not be finished
@@ -212,6 +234,9 @@ public:
                               options.bidding ? &g.stake() : nullptr});
             p3.addAdvisor(table);
             g.addWatcher(table);
+            if (takeBacksAllowed(options)) {
+                g.offerTakeBacks();
+            }
         } else if (notes || options.hints) {
             p3.addAdvisor(&hints.advisor());
             g.addWatcher(&hints);
@@ -229,6 +254,9 @@ public:
                              [this, &recorder](const std::string& lines) { keepRecordLines(lines, *recorder); });
             g.addWatcher(&*recorder);
             p3.addAdvisor(&*recorder);
+            if (table != nullptr && takeBacksAllowed(options)) {
+                recorder->allowTakeBacks([this](int lines) { cutRecordLines(lines); });
+            }
         }
         const auto closeRecord = [&recorder](RecordEnd end, const std::string& score = {}) {
             if (recorder) {
@@ -299,24 +327,45 @@ private:
     // record wait until the lines are written and the handler knows the
     // line that closes them, so that it never closes half a line.
     void keepRecordLines(const std::string& lines, const DealRecorder& recorder) {
-        sigset_t closing;
-        sigset_t was;
-        sigemptyset(&closing);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            sigaddset(&closing, signal);
+        const ClosingSignalsHeld held;
+        if (lines.rfind("deal ", 0) == 0) {
+            dealLineBytes.clear();
         }
-        sigprocmask(SIG_BLOCK, &closing, &was);
+        for (std::size_t at = 0; at < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+            dealLineBytes.push_back(end - at);
+            at = end;
+        }
         const bool written = recordFile->write(lines);
         const std::string_view line = written ? recorder.closingLine() : std::string_view();
         const std::size_t length = std::min(line.size(), interruptNote.closing.size());
         std::memcpy(interruptNote.closing.data(), line.data(), length);
         interruptNote.closingLength = length;
-        sigprocmask(SIG_SETMASK, &was, nullptr);
-        if (!written && !recordFailed) {
-            recordFailed = true;
-            std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
-                      << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
+        if (!written) {
+            recordLost();
         }
+    }
+
+    // Cuts the deal's last lines off the record, for a takeback.
+    void cutRecordLines(int lines) {
+        const ClosingSignalsHeld held;
+        std::size_t bytes = 0;
+        for (int k = 0; k < lines && !dealLineBytes.empty(); ++k) {
+            bytes += dealLineBytes.back();
+            dealLineBytes.pop_back();
+        }
+        if (!recordFile->cutBack(bytes)) {
+            recordLost();
+        }
+    }
+
+    void recordLost() {
+        if (recordFailed) {
+            return;
+        }
+        recordFailed = true;
+        std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
+                  << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
     }
 
     const Options& options;
@@ -328,6 +377,7 @@ private:
     TableScreen* table;
     RecordFile* recordFile;
     bool recordFailed = false;
+    std::vector<std::size_t> dealLineBytes;  // the bytes of each line of the deal's record so far
 };
 
 // The number of the match's deal `k`: from the seed up, or each at random.
@@ -490,7 +540,7 @@ int playDealsOnScreen(const Options& options, const CheckedOutput& checked, Full
     const BufferSwap dialogue(std::cout, nowhere);
     const BufferSwap messages(std::cerr, later);
     const bool match = options.deals > 1;
-    TableScreen table(full, {options.hints, searches(options.opponents)});
+    TableScreen table(full, {options.hints, searches(options.opponents), takeBacksAllowed(options)});
     std::string name;
     if (options.name) {
         TextLineSource given(*options.name);

@@ -265,6 +265,8 @@ std::string recordComment(const Options& options) {
     return text;
 }
 
+bool takeBacksAllowed(const Options& options) { return options.screen && options.deals == 1; }
+
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     PlayerMaking making{deal, options.think};
     making.thinkMs = options.thinkMs;

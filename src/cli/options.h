@@ -122,6 +122,11 @@ std::string indentedLines(const std::string& words, std::size_t indent, std::siz
 // expert, with --think's playouts when given.
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal);
 
+// Whether the person may take back their plays: on the screen, in a game
+// that is no match (whose score is at stake); a table played over the
+// network adds its own condition here.
+bool takeBacksAllowed(const Options& options);
+
 // The comment a record of the game's deals opens with: the program and how
 // Alice and Bob play.
 std::string recordComment(const Options& options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 int randomIndex(int n) { return std::rand() % n; }
@@ -124,6 +125,11 @@ void Game::run() {
     }
     deal = DealState(hands, landlordSeat);
     seatsGiven = true;
+    if (takeBacks) {
+        for (int k = 0; k < playerCount; ++k) {
+            seatedHands[static_cast<std::size_t>(k)] = players[k]->getHand();
+        }
+    }
     out << players[landlord]->getName() << " is the landlord." << std::endl;
     if (!out) {
         return;
@@ -146,6 +152,12 @@ void Game::run() {
         if (mover->hasLeft()) {
             return;
         }
+        if (mover->asksTakeBack()) {
+            if (takeBacks) {
+                takeBack(*mover);
+            }
+            continue;
+        }
         const PackedCounts cards = packed::packedOf(countsOf(currentCards));
         // Cards the mover does not hold cannot be played: a fault of the
         // player's, which ends the deal rather than count as anything.
@@ -166,6 +178,9 @@ void Game::run() {
         move.cards = cards;
         countIntoStake(move, seat);
         deal.apply(move);
+        if (takeBacks) {
+            history.push_back({mover, currentCards});
+        }
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
         if (!watchers.empty()) {
@@ -184,6 +199,47 @@ void Game::run() {
             out << (deal.winner() == landlordSeat ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }
+    }
+}
+
+void Game::takeBack(const KavPlayer& mover) {
+    const auto last =
+        std::find_if(history.rbegin(), history.rend(), [&mover](const PlayMade& play) { return play.mover == &mover; });
+    if (last == history.rend()) {
+        return;
+    }
+    history.erase(std::prev(last.base()), history.end());
+    std::array<PackedCounts, seatCount> hands{};
+    for (int k = 0; k < playerCount; ++k) {
+        const int given = players[k]->getSeat();
+        players[k]->startAgain(seatedHands[static_cast<std::size_t>(k)]);
+        players[k]->setSeat(given);
+        hands[static_cast<std::size_t>(given)] = packed::packedOf(countsOf(players[k]->getHand()));
+    }
+    deal = DealState(hands, landlordSeat);
+    worth.bombs = 0;
+    worth.rocket = false;
+    playsMade = {};
+    // The plays kept, as the deal first saw them: each leaves its mover's
+    // hand, counts into the stake and the deal, and is seen by every player.
+    for (const PlayMade& play : history) {
+        const int seat = play.mover->getSeat();
+        const PackedCounts cards = packed::packedOf(countsOf(play.cards));
+        for (KavPlayer* player : players) {
+            if (player == play.mover) {
+                player->removeCards(play.cards);
+            }
+        }
+        PackedPlay move = packedClassify(cards);
+        move.cards = cards;
+        countIntoStake(move, seat);
+        deal.apply(move);
+        for (KavPlayer* player : players) {
+            player->observePlay(seat, play.cards);
+        }
+    }
+    for (DealWatcher* watcher : watchers) {
+        watcher->takenBack(mover, history);
     }
 }
 

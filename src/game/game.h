@@ -48,6 +48,11 @@ public:
     const Stake& stake() const { return worth; }
     // Whether the seats are given: the landlord is known and the play began.
     bool seated() const { return seatsGiven; }
+    // A player that asks to take back its last play (asksTakeBack) has it
+    // taken back with the plays after it, and plays again: the deal and every
+    // player's knowledge of it are followed again from the start up to that
+    // play. Without this, such a player is only asked again.
+    void offerTakeBacks() { takeBacks = true; }
 
     // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.
     void printPlay(std::vector<Card> group);
@@ -69,11 +74,19 @@ private:
     int bidFrom(int first, bool lastDealing);
     // Counts a play into the stake.
     void countIntoStake(const PackedPlay& move, int seat);
+    // Takes back the mover's last play and those after it; nothing when it
+    // has made none.
+    void takeBack(const KavPlayer& mover);
 
     DealState deal;
     bool bidding = false;
     bool seatsGiven = false;
     Stake worth;
+    bool takeBacks = false;
+    // With takebacks: each player's hand once the seats were given, and the
+    // plays since.
+    std::array<std::vector<Card>, playerCount> seatedHands;
+    std::vector<PlayMade> history;
     std::array<int, seatCount> playsMade{};
     std::string failure;
     std::vector<DealWatcher*> watchers;

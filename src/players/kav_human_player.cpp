@@ -19,12 +19,18 @@ std::vector<Card> KavHumanPlayer::play() {
         advisor->turnBegins(*this);
     }
     std::vector<Card> cards;
+    askTakeBack(false);
     while (true) {
         showHand();
         output() << "Please input the cards you want to play." << std::endl;
         words.clear();
         // Nothing is read once the person can no longer see the prompt.
-        if (!output() || input->readLine(words) != ReadResult::Line) {
+        const ReadResult read = output() ? input->readLine(words) : ReadResult::End;
+        if (read == ReadResult::TakeBack) {
+            askTakeBack(true);
+            return {};
+        }
+        if (read != ReadResult::Line) {
             leaveDeal();
             return {};
         }

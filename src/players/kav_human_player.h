@@ -31,7 +31,8 @@ public:
 
     // Returns the accepted cards in the typed order. When no further line can
     // be read, or the output can no longer be written, the player leaves the
-    // deal and returns no cards.
+    // deal and returns no cards; when the line source gives a takeback, it
+    // returns no cards and asksTakeBack().
     std::vector<Card> play() override;
     // Reads lines until one is a bid the rules allow (1, 2 or 3) or empty, a
     // pass; leaves the deal, passing, when no further line can be read.

@@ -54,6 +54,9 @@ public:
     virtual int bid(const BidsSoFar& bids) { return greedyBid(hand, bids); }
     // Gives the cards back when everyone passed and the cards are dealt again.
     void giveBackCards() { hand.clear(); }
+    // Holds the hand again as it was once the seats were given, with no play
+    // seen: the deal is about to be followed again from its start.
+    void startAgain(std::vector<Card> seatedHand);
 
     std::string getName() const { return name; }
     bool hasNoCards() const { return hand.empty(); }
@@ -67,6 +70,9 @@ public:
     bool isValidPlay(const std::vector<Card>& group) const;
     // True once the player can no longer act, which ends the deal unfinished.
     bool hasLeft() const { return left; }
+    // True when the play just returned is none: the player asked instead to
+    // take back its last play.
+    bool asksTakeBack() const { return takeBack; }
 
     // Counts the group into the one table shared by every caller; the result
     // is good until the next call.
@@ -81,6 +87,7 @@ public:
 
 protected:
     void leaveDeal() { left = true; }
+    void askTakeBack(bool asked) { takeBack = asked; }
     // removeCards for a group already sorted strongest first, without a copy.
     void removeSorted(const std::vector<Card>& group);
     std::ostream& output() const { return *out; }
@@ -93,4 +100,5 @@ private:
     int lastSeat = -1;
     std::vector<Card> lastPlay;
     bool left = false;
+    bool takeBack = false;
 };

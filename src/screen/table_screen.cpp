@@ -21,6 +21,7 @@ constexpr char32_t suggestKey = 's';
 constexpr char32_t helpKey = '?';
 constexpr char32_t leaveKey = 'x';
 constexpr char32_t yesKey = 'y';
+constexpr char32_t takeBackKey = 'u';
 
 // The longest line of faces that may be typed; far more than any play.
 constexpr std::size_t longestTyped = 160;
@@ -41,6 +42,8 @@ constexpr std::string_view helpText =
     "                           s again: its next best play, with its chance\n"
     "  ? or F1                  this help; Right turns to the rules of the\n"
     "                           combinations\n"
+    "  u                        take back your last play, and the plays after it\n"
+    "                           (not in a match)\n"
     "  x                        leave the deal, after a question\n"
     "\n"
     "The faces are 3 to 10, J, Q, K, A, 2, joker (the lower joker) and JOKER.\n"
@@ -53,6 +56,8 @@ constexpr std::array<const char*, 2> helpTitles{"the keys (page 1 of 2)", "the c
 constexpr const char* helpKeys = "Left, Right: the other page   Up, Down, PgUp, PgDn: scroll   other keys: back";
 
 constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  s suggest  ? help  x leave";
+constexpr const char* turnKeysWithTakeBack =
+    "<- -> move  m mark  Enter play  Tab complete  s suggest  u undo  ? help  x leave";
 constexpr const char* bidKeys = "1 2 3 then Enter: bid   Enter alone: pass   x leave";
 
 // What the person is asked while bidding.
@@ -160,6 +165,8 @@ void TableScreen::beginDeal(const TableDeal& next) {
     playedCounts = RankCounts{};
     recent.clear();
     wentOut.clear();
+    recentBeforePlay = 0;
+    yourPlays = 0;
     moving = -1;
     thinking = false;
     yourTurn = false;
@@ -186,6 +193,7 @@ void TableScreen::startRound() {
 void TableScreen::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& cards) {
     landlordName = &landlord == deal.person ? "you" : landlord.getName();
     leftover = cards;
+    recentBeforePlay = recent.size();
     draw();
 }
 
@@ -199,7 +207,7 @@ void TableScreen::aboutToPlay(const KavPlayer& mover) {
     draw();
 }
 
-void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+void TableScreen::notePlay(const KavPlayer& mover, const std::vector<Card>& cards) {
     if (roundOver) {
         startRound();
     }
@@ -214,6 +222,37 @@ void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards)
     if (mover.hasNoCards() && !cards.empty()) {
         wentOut = who + " went out with " + tableFaces(cards);
     }
+    yourPlays += &mover == deal.person ? 1 : 0;
+}
+
+void TableScreen::takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) {
+    const std::size_t takenAt = recentBeforePlay + kept.size();
+    const std::string taken = takenAt < recent.size() ? recent[takenAt] : std::string("your play");
+    // The table again as after the plays kept, one at a time: a round ends
+    // when the play that stands comes round to its owner.
+    startRound();
+    playedCounts = RankCounts{};
+    recent.resize(recentBeforePlay);
+    yourPlays = 0;
+    int owner = -1;
+    for (const PlayMade& play : kept) {
+        notePlay(*play.mover, play.cards);
+        owner = play.cards.empty() ? owner : play.mover->getSeat();
+        roundOver = nextSeatAfter(play.mover->getSeat()) == owner;
+    }
+    moving = person.getSeat();
+    thinking = false;
+    yourTurn = false;
+    unmarkAll();
+    typed.clear();
+    suggestion.clear();
+    hints.clear();
+    hintShown = -1;
+    message = "taken back: " + taken + ", and what followed; your turn again";
+}
+
+void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+    notePlay(mover, cards);
     thinking = false;
     if (&mover == deal.person) {
         yourTurn = false;
@@ -348,6 +387,12 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                 } else if (key.character == suggestKey && !yourBid) {
                     message.clear();  // a refusal of what the suggestion replaces
                     suggest();
+                } else if (key.character == takeBackKey && !yourBid) {
+                    if (settings.takeBacks && yourPlays > 0) {
+                        return ReadResult::TakeBack;
+                    }
+                    message = settings.takeBacks ? "nothing to take back: you have not played yet"
+                                                 : "no takeback here: a play stands in a match";
                 } else if (key.character == helpKey) {
                     showHelp();
                 } else if (key.character == leaveKey) {
@@ -492,7 +537,7 @@ TableView TableScreen::view() const {
     shown.bidding = yourBid;
     shown.message = message;
     shown.suggestion = suggestion;
-    shown.keys = yourBid ? bidKeys : yourTurn ? turnKeys : "";
+    shown.keys = yourBid ? bidKeys : !yourTurn ? "" : settings.takeBacks ? turnKeysWithTakeBack : turnKeys;
     return shown;
 }
 

@@ -22,6 +22,7 @@ inline constexpr int longestShownName = 20;
 struct TableSettings {
     bool suggestEachTurn = false;  // the expert's play shown at each of the person's turns
     bool opponentsThink = false;   // Alice and Bob search: a notice while they do
+    bool takeBacks = false;        // u takes back the person's last play
 };
 
 // The deal about to be played, as the table needs it.
@@ -62,6 +63,7 @@ public:
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& mover) override;
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
     void bidMade(const KavPlayer& bidder, int bid) override;
     void dealtAgain() override;
 
@@ -97,6 +99,7 @@ private:
     void unmarkAll();
     std::vector<Card> shownHand() const;
     void startRound();
+    void notePlay(const KavPlayer& mover, const std::vector<Card>& cards);
 
     FullScreen& screen;
     TableSettings settings;
@@ -109,8 +112,10 @@ private:
     bool roundOver = false;
     RankCounts playedCounts{};
     std::vector<std::string> recent;
-    std::string wentOut;  // "Alice went out with 9 9": the play that ended the deal
-    int moving = -1;      // the seat to move
+    std::string wentOut;               // "Alice went out with 9 9": the play that ended the deal
+    std::size_t recentBeforePlay = 0;  // the bids' part of `recent`
+    int yourPlays = 0;                 // the person's plays in the deal
+    int moving = -1;                   // the seat to move
     bool thinking = false;
     bool yourTurn = false;
     bool yourBid = false;  // the person is asked for a bid: the keys of a play do nothing

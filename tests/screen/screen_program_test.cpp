@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -185,6 +186,78 @@ TEST_F(Screen, TheSuggestionKeyCyclesThroughTheExpertsPlaysEachWithItsChance) {
     pane.type("s");
     ASSERT_TRUE(pane.waitFor(best)) << best << "\n" << pane.screen();
     EXPECT_EQ(linesOf(pane.screen()).at(13), linesOf(first).at(13));
+}
+
+// Plays the deal on to its end, each turn the expert's suggestion.
+void playSuggestionsToTheEnd(TmuxSession& pane) {
+    const auto over = [](const std::string& shown) { return shown.find(": the end") != std::string::npos; };
+    const auto yourTurn = [&over](const std::string& shown) {
+        return over(shown) ||
+               (shown.find("your turn") != std::string::npos && shown.find("suggested: ") == std::string::npos);
+    };
+    for (int turn = 0; turn < 40 && !over(pane.screen()); ++turn) {
+        ASSERT_TRUE(pane.waitUntil(yourTurn)) << pane.screen();
+        if (over(pane.screen())) {
+            break;
+        }
+        pane.type("s");
+        ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitUntil([](const std::string& shown) {
+            return shown.find("suggested: ") == std::string::npos;
+        })) << pane.screen();
+    }
+    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+}
+
+TEST_F(Screen, UTakesBackThePersonsLastPlayAndTheRecordReplaysTheDealAsItEnded) {
+    const std::string record = scratchPath("takeback.rec");
+    std::remove(record.c_str());
+    TmuxSession pane(screenRun("-s 1 --record " + TmuxSession::quoted(record)));
+    startDeal(pane, "Ann");
+    pane.type("u");
+    EXPECT_TRUE(pane.waitFor("nothing to take back: you have not played yet")) << pane.screen();
+    pane.type("3 3");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 3 3 | Alice 4 4 | Bob 9 9")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    pane.type("u");
+    ASSERT_TRUE(pane.waitFor("taken back: you 3 3, and what followed; your turn again")) << pane.screen();
+    const std::string back = pane.screen();
+    EXPECT_NE(back.find("Ann  landlord  20 cards"), std::string::npos) << back;
+    EXPECT_NE(back.find("you lead: play any combination"), std::string::npos) << back;
+    EXPECT_EQ(back.find("before:"), std::string::npos) << back;
+    EXPECT_NE(linesOf(back).at(14).find("3 3  4"), std::string::npos) << back;
+    pane.type("4");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 4 |")) << pane.screen();
+    playSuggestionsToTheEnd(pane);
+    const bool landlordWon = pane.screen().find("Landlord wins!") != std::string::npos;
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("[status 0]")) << pane.screen();
+
+    const std::string kept = readFile(record);
+    EXPECT_NE(kept.find("extra joker K 10\n# taken back: played 0 3 3\n# taken back: played 1 4 4\n"
+                        "# taken back: played 2 9 9\nplayed 0 4\n"),
+              std::string::npos)
+        << kept;
+    const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.out.find("Ann plays:4 \n"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find(landlordWon ? "Landlord wins!" : "Farmers win!"), std::string::npos) << replay.out;
+}
+
+TEST_F(Screen, InAMatchAPlayStands) {
+    TmuxSession pane(screenRun("-s 1 -n 2"));
+    startDeal(pane, "Ann");
+    EXPECT_EQ(pane.screen().find("u undo"), std::string::npos) << pane.screen();
+    pane.type("3 3");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 3 3")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    pane.type("u");
+    EXPECT_TRUE(pane.waitFor("no takeback here: a play stands in a match")) << pane.screen();
+    EXPECT_NE(pane.screen().find("before: you 3 3"), std::string::npos) << pane.screen();
 }
 
 // The screen's end of deal: the winner's line and what each seat held.
@@ -432,24 +505,7 @@ TEST_F(Screen, TheBiddingIsAskedOnTheTableAndTheStakeShownAtTheEnd) {
     EXPECT_TRUE(pane.waitFor("deal 5, stake 2")) << pane.screen();
     EXPECT_TRUE(pane.waitFor("landlord: you, with A A J")) << pane.screen();
     // The suggestions play the deal to its end, a turn at a time.
-    const auto over = [](const std::string& shown) { return shown.find(": the end") != std::string::npos; };
-    const auto yourTurn = [&over](const std::string& shown) {
-        return over(shown) ||
-               (shown.find("your turn") != std::string::npos && shown.find("suggested: ") == std::string::npos);
-    };
-    for (int turn = 0; turn < 40 && !over(pane.screen()); ++turn) {
-        ASSERT_TRUE(pane.waitUntil(yourTurn)) << pane.screen();
-        if (over(pane.screen())) {
-            break;
-        }
-        pane.type("s");
-        ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitUntil([](const std::string& shown) {
-            return shown.find("suggested: ") == std::string::npos;
-        })) << pane.screen();
-    }
-    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+    playSuggestionsToTheEnd(pane);
     EXPECT_TRUE(pane.waitFor("stake of the deal: bid 2")) << pane.screen();
 }
 
