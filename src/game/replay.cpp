@@ -132,6 +132,30 @@ DealtAgain dealAgain(const DealRecord& record) {
     return dealt;
 }
 
+// The person's recorded lines, each written to `out` as it is read, as the
+// terminal showed it where it was typed.
+class EchoedLines final : public LineSource {
+public:
+    EchoedLines(LineSource& from, std::ostream& out) : from(from), out(out) {}
+
+    ReadResult readLine(LineSink& sink) override {
+        struct Whole final : LineSink {
+            std::string text;
+            void take(std::string_view piece) override { text.append(piece); }
+        } line;
+        const ReadResult read = from.readLine(line);
+        if (read == ReadResult::Line) {
+            out << printable(line.text, false, static_cast<int>(line.text.size())) << '\n';
+            sink.take(line.text);
+        }
+        return read;
+    }
+
+private:
+    LineSource& from;
+    std::ostream& out;
+};
+
 }  // namespace
 
 bool dealtAsRecorded(const DealRecord& record) { return dealAgain(record).same; }
@@ -166,7 +190,9 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
             plays[static_cast<std::size_t>(step.seat)].push_back(step.cards);
         }
     }
-    TextLineSource lines(typed);
+    TextLineSource recorded(typed);
+    EchoedLines echoed(recorded, out);
+    LineSource& lines = settings.echoTyped ? static_cast<LineSource&>(echoed) : recorded;
     std::array<std::unique_ptr<KavPlayer>, playerCount> players;
     std::array<const KavPlayer*, playerCount> seen{};
     for (int index = 0; index < playerCount; ++index) {
@@ -183,6 +209,11 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     }
     if (settings.namePrompt) {
         out << "Please input your name:" << std::endl;
+        if (settings.echoTyped && record.person >= 0) {
+            out << printable(record.names[static_cast<std::size_t>(record.person)], false,
+                             static_cast<int>(longestName))
+                << std::endl;
+        }
     }
     std::srand(record.deal);
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
@@ -201,6 +232,9 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     game.run();
     outcome.finished = game.state().winner() >= 0;
     outcome.landlordWon = game.state().winner() == landlordSeat;
+    if (!record.bids.empty() && outcome.finished) {
+        outcome.stake = game.stake().describe();
+    }
     if (review) {
         outcome.review = review->lines();
     }

@@ -305,7 +305,7 @@ TEST(RecordAndReplay, AReplayReadsARecordOfAnySizeInLittleMemory) {
     };
     const ProgramRun run = runProgramOn(climb, {"--replay", path, "--deal", "4"}, "/dev/null", limited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "climb: " + path + " holds no deal numbered 4\n");
+    EXPECT_EQ(run.err, "climb: " + path + " holds no deal numbered 4; it holds 40001 deals: 3267\n");
     std::remove(path.c_str());
 }
 #endif
@@ -379,6 +379,48 @@ TEST(RecordAndReplay, ABadRecordIsRefusedWithItsLineAndNothingOnStandardOutput) 
         EXPECT_EQ(run.out, "") << c.error;
         EXPECT_EQ(run.err, "climb: " + path.substr(0, path.size() - 7) + c.error + "\n");
     }
+}
+
+TEST(RecordAndReplay, AMatchIsReplayedWithItsDealsStakesAndScoresAndADealByItsPlaceInTheMatch) {
+    const std::string record = recordPath("match.rec");
+    std::string passes = "Ann\n";
+    for (int k = 0; k < 300; ++k) {
+        passes += "\n";
+    }
+    const ProgramRun live = runProgram(climb, {"-n", "3", "-b", "--record", record}, passes);
+    ASSERT_EQ(live.status, 0) << live.err;
+    // What the live match said between its deals, which a replay says again.
+    const auto between = [](const std::string& err) {
+        std::vector<std::string> said;
+        for (const std::string& line : linesOf(err)) {
+            if (line.rfind("stake of the deal: ", 0) == 0 || line.rfind("score after ", 0) == 0) {
+                said.push_back(line);
+            }
+        }
+        return said;
+    };
+    ASSERT_EQ(between(live.err).size(), 6U) << live.err;
+    const ProgramRun all = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, live.out);
+    EXPECT_EQ(between(all.err), between(live.err)) << all.err;
+    for (const char* header :
+         {"climb: deal 3267 (1 of 3)\n", "climb: deal 3268 (2 of 3)\n", "climb: deal 3269 (3 of 3)\n"}) {
+        EXPECT_EQ(count(all.err, header), 1) << header << all.err;
+    }
+    // "(2 of 3)", as the screen named it: the match's second deal.
+    const ProgramRun second = runProgramOn(climb, {"--replay", record, "--deal", "2"}, "/dev/null");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(live.out.find(second.out), std::string::npos) << second.out;
+    EXPECT_EQ(count(second.out, " is the landlord."), 1) << second.out;
+    EXPECT_NE(second.err.find("climb: deal 3268 (2 of 3)\nstake of the deal: "), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("\nscore after 2 deals: "), std::string::npos) << second.err;
+    // A number the file lacks: what it holds.
+    const ProgramRun missing = runProgramOn(climb, {"--replay", record, "--deal", "7"}, "/dev/null");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "climb: " + record +
+                  " holds no deal numbered 7; it holds 3 deals: 3267 (1 of 3), 3268 (2 of 3), 3269 (3 of 3)\n");
 }
 
 }  // namespace
