@@ -88,6 +88,8 @@ std::string usageText() {
            "                       stake: --landlord names one player's strategy and\n"
            "                       --farmers the other two's, each player bidding\n"
            "                       first in turn; the report is in points a deal\n"
+           "      --doubling       the match with bidding, and after it each farmer\n"
+           "                       may double the stake and the landlord redouble it\n"
            "  -M, --match          the same match without bidding: the landlord\n"
            "                       drawn, every deal worth 1\n"
            "      --duel A B       play each deal twice, A as the landlord against\n"
@@ -194,9 +196,30 @@ void printSide(std::ostream& out, const std::string& name, const SideTally& side
     }
 }
 
+// How often a side made the calls it could make, as farmers and as the landlord.
+void printCalls(std::ostream& out, const SideTally& side) {
+    const auto calls = [&side](Call call) { return side.calls[static_cast<std::size_t>(call)]; };
+    const long long asFarmers = calls(Call::Pass) + calls(Call::Double) - side.landlordPasses;
+    const long long asLandlord = side.landlordPasses + calls(Call::Redouble);
+    char line[256];
+    std::snprintf(
+        line, sizeof line, "  doubled %lld of %lld times as a farmer (%.1f %%), redoubled %lld of %lld (%.1f %%)\n",
+        calls(Call::Double), asFarmers,
+        asFarmers == 0 ? 0.0 : 100.0 * static_cast<double>(calls(Call::Double)) / static_cast<double>(asFarmers),
+        calls(Call::Redouble), asLandlord,
+        asLandlord == 0 ? 0.0 : 100.0 * static_cast<double>(calls(Call::Redouble)) / static_cast<double>(asLandlord));
+    out << line;
+}
+
 void printBidding(std::ostream& out, const ArenaSettings& settings, const ArenaResult& result) {
     printSide(out, settings.landlord.name() + " (alone)", result.sides[0], settings.bidding);
+    if (settings.doubling) {
+        printCalls(out, result.sides[0]);
+    }
     printSide(out, settings.farmers.name() + " (each of two)", result.sides[1], settings.bidding);
+    if (settings.doubling) {
+        printCalls(out, result.sides[1]);
+    }
 }
 
 // Each searching strategy's decisions in CPU time: the median, the 90th
@@ -353,6 +376,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"record", required_argument, nullptr, 'R'},
         {"bidding", no_argument, nullptr, 'b'},
         {"match", no_argument, nullptr, 'M'},
+        {"doubling", no_argument, nullptr, 'D'},
         {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
@@ -435,6 +459,11 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             case 'M':
                 settings.match = true;
                 break;
+            case 'D':
+                settings.bidding = true;
+                settings.doubling = true;
+                settings.match = true;
+                break;
             case 'R':
                 command.record = optarg;
                 break;
@@ -478,7 +507,9 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         return fail(std::string("extra operand '") + argv[optind] + "'");
     }
     if (settings.match && (command.panel || command.ladder)) {
-        return fail(std::string(settings.bidding ? "--bidding" : "--match") +
+        return fail(std::string(settings.doubling  ? "--doubling"
+                                : settings.bidding ? "--bidding"
+                                                   : "--match") +
                     " plays one match: it goes with neither --panel nor --ladder");
     }
     settings.botPatience = std::chrono::seconds(botSeconds);
@@ -537,8 +568,11 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
             << thinking(settings) << std::endl;
     } else if (settings.match) {
         out << settings.deals << " deals (" << settings.firstDeal << " to " << last << ")"
-            << (settings.bidding ? " with bidding: " : ", the landlord drawn: ") << settings.landlord.name()
-            << " alone, " << settings.farmers.name() << " in two seats" << thinking(settings) << std::endl;
+            << (settings.doubling  ? " with bidding and doubling: "
+                : settings.bidding ? " with bidding: "
+                                   : ", the landlord drawn: ")
+            << settings.landlord.name() << " alone, " << settings.farmers.name() << " in two seats"
+            << thinking(settings) << std::endl;
     } else {
         out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
             << settings.landlord.name() << ", farmers " << settings.farmers.name() << thinking(settings) << std::endl;

@@ -213,7 +213,9 @@ public:
         settings.strong = strong;
         Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);
-        if (options.bidding) {
+        if (options.doubling) {
+            g.doubleAfterBidding();
+        } else if (options.bidding) {
             g.bidForLandlord();
         }
         hints.follow(g.state());
@@ -231,7 +233,8 @@ public:
                               &g.state(),
                               before,
                               strong,
-                              options.bidding ? &g.stake() : nullptr});
+                              options.bidding ? &g.stake() : nullptr,
+                              options.doubling});
             p3.addAdvisor(table);
             g.addWatcher(table);
             if (takeBacksAllowed(options)) {

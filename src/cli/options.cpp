@@ -59,6 +59,8 @@ std::string usageText() {
            "                        --think, the playouts are not counted\n"
            "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
            "                        clean sweep double a deal's stake\n"
+           "      --doubling        bid, then each farmer may double the stake and the\n"
+           "                        landlord redouble it\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
            "      --name=NAME       play as NAME instead of being asked for a name\n"
@@ -101,6 +103,7 @@ constexpr int replayOption = 262;
 constexpr int dealOption = 263;
 constexpr int nameOption = 264;
 constexpr int thinkMsOption = 265;
+constexpr int doublingOption = 266;
 
 const option longOptions[] = {
     {"seed", required_argument, nullptr, 's'},
@@ -117,6 +120,7 @@ const option longOptions[] = {
     {"deal", required_argument, nullptr, dealOption},
     {"screen", no_argument, nullptr, 'S'},
     {"bidding", no_argument, nullptr, 'b'},
+    {"doubling", no_argument, nullptr, doublingOption},
     {"name", required_argument, nullptr, nameOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -401,6 +405,10 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case 'b':
                 parsed.options.bidding = true;
+                break;
+            case doublingOption:
+                parsed.options.bidding = true;
+                parsed.options.doubling = true;
                 break;
             case nameOption:
                 parsed.options.name = optarg;

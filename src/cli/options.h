@@ -46,6 +46,8 @@ struct Options {
     double thinkMs = 0;
     // The landlord's seat bid for, and each deal's stake doubled by its bombs.
     bool bidding = false;
+    // With the bidding, each farmer may double the stake, and the landlord redouble it.
+    bool doubling = false;
     // The game drawn on the whole terminal instead of written as lines.
     bool screen = false;
     // The file each deal's record is appended to; empty for none.

@@ -78,6 +78,34 @@ int Game::bidFrom(int first, bool lastDealing) {
     return -1;
 }
 
+bool Game::callDoubles(int landlord, const std::vector<Card>& extra) {
+    for (const int seat : {1, 2, landlordSeat}) {
+        if (seat == landlordSeat && worth.doubled == 0) {
+            break;  // a redouble answers a double
+        }
+        KavPlayer* caller = players[(landlord + seat) % playerCount];
+        const bool yes = caller->doubles(extra, worth.doubled);
+        if (caller->hasLeft() || !out) {
+            return false;
+        }
+        const Call call = yes ? callOfSeat(seat) : Call::Pass;
+        if (call == Call::Redouble) {
+            worth.redoubled = true;
+        } else if (call == Call::Double) {
+            ++worth.doubled;
+        }
+        const bool landlordCalls = seat == landlordSeat;
+        out << caller->getName()
+            << (yes ? (landlordCalls ? " redoubles." : " doubles.")
+                    : (landlordCalls ? " does not redouble." : " does not double."))
+            << std::endl;
+        for (DealWatcher* watcher : watchers) {
+            watcher->callMade(*caller, call);
+        }
+    }
+    return static_cast<bool>(out);
+}
+
 void Game::countIntoStake(const PackedPlay& move, int seat) {
     if (move.type == PatternType::None || move.type == PatternType::Invalid) {
         return;
@@ -134,10 +162,13 @@ void Game::run() {
     if (!out) {
         return;
     }
-    if (!watchers.empty()) {
+    if (!watchers.empty() || doubling) {
         const std::vector<Card> leftover(deck.begin() + cardsDealtRoundRobin, deck.end());
         for (DealWatcher* watcher : watchers) {
             watcher->landlordChosen(*players[landlord], leftover);
+        }
+        if (doubling && !callDoubles(landlord, leftover)) {
+            return;
         }
     }
 

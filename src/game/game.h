@@ -43,6 +43,13 @@ public:
     // player who bids first, the others follow in turn; when all pass the
     // cards are dealt again from the next random numbers.
     void bidForLandlord() { bidding = true; }
+    // With the bidding, and once the landlord has taken the extra cards,
+    // each farmer in turn may double the stake, and when one did the
+    // landlord may redouble.
+    void doubleAfterBidding() {
+        bidding = true;
+        doubling = true;
+    }
     // What the deal is worth: the winning bid (1 without bidding), the bombs
     // and the rocket played, and a clean sweep once the deal is won.
     const Stake& stake() const { return worth; }
@@ -72,6 +79,9 @@ private:
     // -1 when everyone passed and the cards must be dealt again (or the
     // output failed, which `out` tells).
     int bidFrom(int first, bool lastDealing);
+    // The calls of the doubling, from the player who is the landlord:
+    // false when a player left the deal or the output failed.
+    bool callDoubles(int landlord, const std::vector<Card>& extra);
     // Counts a play into the stake.
     void countIntoStake(const PackedPlay& move, int seat);
     // Takes back the mover's last play and those after it; nothing when it
@@ -80,6 +90,7 @@ private:
 
     DealState deal;
     bool bidding = false;
+    bool doubling = false;
     bool seatsGiven = false;
     Stake worth;
     bool takeBacks = false;

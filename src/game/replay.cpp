@@ -15,11 +15,29 @@
 
 namespace {
 
-// A seat that makes the plays its record holds, then leaves the deal.
+// What a seat's record holds of it: its plays, bids and calls.
+struct SeatSteps {
+    std::vector<std::vector<Card>> plays;
+    std::vector<int> bids;
+    std::vector<Call> calls;
+};
+
+// A seat that makes the plays, bids and calls its record holds, then leaves the deal.
 class RecordedPlayer : public KavPlayer {
 public:
-    RecordedPlayer(std::string name, std::ostream& out, std::vector<std::vector<Card>> plays, std::vector<int> bids)
-        : KavPlayer(std::move(name), out), plays(std::move(plays)), bids(std::move(bids)) {}
+    RecordedPlayer(std::string name, std::ostream& out, SeatSteps steps)
+        : KavPlayer(std::move(name), out),
+          plays(std::move(steps.plays)),
+          bids(std::move(steps.bids)),
+          calls(std::move(steps.calls)) {}
+
+    bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) override {
+        if (nextCall >= calls.size()) {
+            leaveDeal();
+            return false;
+        }
+        return calls[nextCall++] != Call::Pass;
+    }
 
     int bid(const BidsSoFar& /*bids*/) override {
         if (nextBid >= bids.size()) {
@@ -44,6 +62,8 @@ private:
     std::size_t next = 0;
     std::vector<int> bids;
     std::size_t nextBid = 0;
+    std::vector<Call> calls;
+    std::size_t nextCall = 0;
 };
 
 // The player index of the landlord in the deal the number names, and
@@ -167,8 +187,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         outcome.failure = "the hands recorded are not those of deal " + std::to_string(record.deal);
         return outcome;
     }
-    std::array<std::vector<std::vector<Card>>, seatCount> plays;
-    std::array<std::vector<int>, seatCount> bids;
+    std::array<SeatSteps, seatCount> seats;
     std::string typed;
     for (const RecordStep& step : record.bids) {
         if (step.kind == StepKind::Redeal) {
@@ -180,14 +199,24 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
                                                         : std::string(bidWord(step.bid))) +
                      "\n";
         } else if (step.kind == StepKind::Bid) {
-            bids[static_cast<std::size_t>(step.seat)].push_back(step.bid);
+            seats[static_cast<std::size_t>(step.seat)].bids.push_back(step.bid);
+        }
+    }
+    for (const RecordStep& step : record.calls) {
+        if (step.seat == record.person) {
+            typed += (step.kind == StepKind::RefusedCall ? step.text
+                      : step.call == Call::Pass          ? std::string()
+                                                         : std::string(callWord(step.call))) +
+                     "\n";
+        } else if (step.kind == StepKind::Call) {
+            seats[static_cast<std::size_t>(step.seat)].calls.push_back(step.call);
         }
     }
     for (const RecordStep& step : record.steps) {
         if (step.seat == record.person) {
             typed += (step.kind == StepKind::Refused ? step.text : joinFaces(step.cards)) + "\n";
         } else if (step.kind == StepKind::Played) {
-            plays[static_cast<std::size_t>(step.seat)].push_back(step.cards);
+            seats[static_cast<std::size_t>(step.seat)].plays.push_back(step.cards);
         }
     }
     TextLineSource recorded(typed);
@@ -203,7 +232,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         if (seat == record.person) {
             players[static_cast<std::size_t>(index)] = std::make_unique<KavHumanPlayer>(name, lines, out);
         } else {
-            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, plays[at], bids[at]);
+            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, seats[at]);
         }
         seen[static_cast<std::size_t>(index)] = players[static_cast<std::size_t>(index)].get();
     }
@@ -217,7 +246,9 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     }
     std::srand(record.deal);
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
-    if (!record.bids.empty()) {
+    if (!record.calls.empty()) {
+        game.doubleAfterBidding();
+    } else if (!record.bids.empty()) {
         game.bidForLandlord();
     }
     if (settings.watcher != nullptr) {

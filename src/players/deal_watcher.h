@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "players/doubling.h"
 #include "players/kav_player.h"
 
 // A play of the deal: who made it, and its cards (none for a pass).
@@ -19,6 +20,8 @@ public:
     // and, when everyone passed, the cards are about to be dealt again.
     virtual void bidMade(const KavPlayer& /*bidder*/, int /*bid*/) {}
     virtual void dealtAgain() {}
+    // With doubling, once the landlord has taken the extra cards: a call made.
+    virtual void callMade(const KavPlayer& /*caller*/, Call /*call*/) {}
     // The landlord is drawn and has taken the cards left over.
     virtual void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) = 0;
     // The player is about to choose a play.

@@ -8,6 +8,7 @@
 #include "analysis/rank_table.h"
 #include "cards/card.h"
 #include "players/bidding.h"
+#include "players/doubling.h"
 
 // What the rules check says of a proposed play.
 enum class PlayVerdict {
@@ -52,6 +53,11 @@ public:
     // bids so far, or passBid. The computer bids by the plain rule of hand
     // strength.
     virtual int bid(const BidsSoFar& bids) { return greedyBid(hand, bids); }
+    // With doubling, once the seats are known and the landlord holds the
+    // three extra cards `extra`: whether to double the stake (a farmer) or
+    // to redouble it after `doubledSoFar` doubles (the landlord). The
+    // computer calls by the plain rule of hand strength.
+    virtual bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) { return greedyDoubles(hand, seat); }
     // Gives the cards back when everyone passed and the cards are dealt again.
     void giveBackCards() { hand.clear(); }
     // Holds the hand again as it was once the seats were given, with no play

@@ -114,6 +114,22 @@ void DealRecorder::dealtAgain() {
     bids.emplace_back(nullptr, step);
 }
 
+void DealRecorder::callMade(const KavPlayer& caller, Call call) {
+    RecordStep step;
+    step.kind = StepKind::Call;
+    step.seat = caller.getSeat();
+    step.call = call;
+    sink(stepLine(step));
+}
+
+void DealRecorder::callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
+    RecordStep step;
+    step.kind = StepKind::RefusedCall;
+    step.seat = human.getSeat();
+    step.text = typedText(typed);
+    sink(stepLine(step));
+}
+
 void DealRecorder::bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
     RecordStep step;
     step.kind = StepKind::RefusedBid;

@@ -41,10 +41,12 @@ public:
     // shows what was taken back.
     void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
     void allowTakeBacks(Cut cut) { cutLines = std::move(cut); }
+    void callMade(const KavPlayer& caller, Call call) override;
 
     void turnBegins(const KavPlayer& /*human*/) override {}
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
     void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
+    void callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // A program from outside lost the deal for its side.
     void forfeited(int seat, const std::string& why);

@@ -59,6 +59,22 @@ constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  
 constexpr const char* turnKeysWithTakeBack =
     "<- -> move  m mark  Enter play  Tab complete  s suggest  u undo  ? help  x leave";
 constexpr const char* bidKeys = "1 2 3 then Enter: bid   Enter alone: pass   x leave";
+constexpr const char* doubleKeys = "d then Enter: double   Enter alone: do not   x leave";
+constexpr const char* redoubleKeys = "r then Enter: redouble   Enter alone: do not   x leave";
+
+// What the person is asked while doubling.
+std::string callQuestion(Call offered) {
+    return offered == Call::Double ? "Double the stake? d then Enter doubles; Enter alone does not."
+                                   : "Redouble the stake? r then Enter redoubles; Enter alone does not.";
+}
+
+// "Bob doubled", "you did not redouble".
+std::string callNews(const std::string& who, Call call, bool landlord) {
+    if (call == Call::Pass) {
+        return who + (landlord ? " did not redouble" : " did not double");
+    }
+    return who + (call == Call::Redouble ? " redoubled" : " doubled");
+}
 
 // What the person is asked while bidding.
 std::string bidQuestion(int highest) {
@@ -179,6 +195,8 @@ void TableScreen::beginDeal(const TableDeal& next) {
     hintShown = -1;
     leaving = false;
     yourBid = false;
+    offered = Call::Pass;
+    calling = false;
     highestBid = passBid;
 }
 
@@ -194,10 +212,12 @@ void TableScreen::landlordChosen(const KavPlayer& landlord, const std::vector<Ca
     landlordName = &landlord == deal.person ? "you" : landlord.getName();
     leftover = cards;
     recentBeforePlay = recent.size();
+    calling = deal.doubling;
     draw();
 }
 
 void TableScreen::aboutToPlay(const KavPlayer& mover) {
+    calling = false;
     moving = mover.getSeat();
     if (&mover == deal.person) {
         return;
@@ -286,6 +306,32 @@ void TableScreen::dealtAgain() {
     recent.emplace_back("everyone passed: the cards are dealt again");
     highestBid = passBid;
     draw();
+}
+
+void TableScreen::callMade(const KavPlayer& caller, Call call) {
+    const bool you = &caller == deal.person;
+    recent.push_back(callNews(you ? std::string("you") : caller.getName(), call, caller.getSeat() == landlordSeat));
+    if (you) {
+        yourBid = false;
+        yourTurn = false;
+        offered = Call::Pass;
+        typed.clear();
+        message.clear();
+    }
+    draw();
+}
+
+void TableScreen::callAsked(const KavPlayer& /*human*/, Call call) {
+    yourBid = true;
+    offered = call;
+    marked.clear();
+    cursor = 0;
+    message = callQuestion(call);
+}
+
+void TableScreen::callRefused(const KavPlayer& /*human*/, const TypedWords& /*typed*/, std::string_view reason) {
+    typed.clear();
+    message = std::string(reason) + " " + callQuestion(offered);
 }
 
 void TableScreen::bidAsked(const KavPlayer& /*human*/, const BidsSoFar& bids) {
@@ -514,6 +560,8 @@ TableView TableScreen::view() const {
                           : "bidding for the landlord's seat: highest bid " + std::to_string(highestBid);
     } else if (landlordName.empty()) {
         shown.table = "dealing...";
+    } else if (calling) {
+        shown.table = "doubling: each farmer may double the stake, then the landlord redouble";
     } else if (yourTurn && person.leads()) {
         shown.table = "you lead: play any combination";
     } else if (yourTurn) {
@@ -537,7 +585,11 @@ TableView TableScreen::view() const {
     shown.bidding = yourBid;
     shown.message = message;
     shown.suggestion = suggestion;
-    shown.keys = yourBid ? bidKeys : !yourTurn ? "" : settings.takeBacks ? turnKeysWithTakeBack : turnKeys;
+    const char* callKeys = offered == Call::Redouble ? redoubleKeys : doubleKeys;
+    shown.keys = yourBid              ? (offered == Call::Pass ? bidKeys : callKeys)
+                 : !yourTurn          ? ""
+                 : settings.takeBacks ? turnKeysWithTakeBack
+                                      : turnKeys;
     return shown;
 }
 

@@ -36,6 +36,7 @@ struct TableDeal {
     std::string score;             // the match's score before this deal; empty outside a match
     StrongSettings adviser;        // how a suggestion is searched
     const Stake* stake = nullptr;  // with bidding, the deal's stake as it grows
+    bool doubling = false;         // the farmers may double after the bidding
 };
 
 // A deal once played to its end, as the table shows it.
@@ -66,11 +67,14 @@ public:
     void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
     void bidMade(const KavPlayer& bidder, int bid) override;
     void dealtAgain() override;
+    void callMade(const KavPlayer& caller, Call call) override;
 
     void turnBegins(const KavPlayer& human) override;
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
     void bidAsked(const KavPlayer& human, const BidsSoFar& bids) override;
     void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
+    void callAsked(const KavPlayer& human, Call offered) override;
+    void callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // The person's play as a line of faces; End when they leave the deal or
     // the terminal goes away.
@@ -118,7 +122,9 @@ private:
     int moving = -1;                   // the seat to move
     bool thinking = false;
     bool yourTurn = false;
-    bool yourBid = false;  // the person is asked for a bid: the keys of a play do nothing
+    bool yourBid = false;       // the person is asked for a bid or a call: the keys of a play do nothing
+    Call offered = Call::Pass;  // the call the person is asked for, or Pass for a bid
+    bool calling = false;       // the doubling's calls are being made
     int highestBid = passBid;
     std::vector<bool> marked;
     int cursor = 0;

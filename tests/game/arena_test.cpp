@@ -796,3 +796,26 @@ TEST(Arena, WithBiddingAProgramThatDoesNotBidIsBidForByTheCountRuleAndPlaysOn) {
     EXPECT_EQ(example.err, "");
     EXPECT_NE(bidLines(example.out), bidLines(greedy.out)) << example.out;
 }
+
+TEST(Arena, WithDoublingTheCallsAreCountedAndTheyDoubleTheStakes) {
+    const ProgramRun bidding = arena({"--bidding", "--deals", "600", "--landlord", "search", "--think", "100"});
+    const ProgramRun doubling = arena({"--doubling", "--deals", "600", "--landlord", "search", "--think", "100"});
+    ASSERT_EQ(doubling.status, 0) << doubling.err;
+    EXPECT_NE(doubling.out.find("600 deals (1 to 600) with bidding and doubling: search alone, greedy in two seats"),
+              std::string::npos)
+        << doubling.out;
+    EXPECT_NEAR(pointsOf(doubling.out, "search (alone)") + 2 * pointsOf(doubling.out, "greedy (each of two)"), 0, 0.002)
+        << doubling.out;
+    // "  doubled D of F times as a farmer (P %), redoubled R of L (Q %)", for each side.
+    const std::regex calls(R"(  doubled (\d+) of (\d+) times as a farmer \([0-9.]+ %\), redoubled (\d+) of (\d+) )");
+    int sides = 0;
+    for (std::sregex_iterator at(doubling.out.begin(), doubling.out.end(), calls), end; at != end; ++at, ++sides) {
+        EXPECT_GT(std::stoi((*at)[1]), 0) << doubling.out;
+        EXPECT_LT(std::stoi((*at)[1]), std::stoi((*at)[2])) << doubling.out;
+        EXPECT_LE(std::stoi((*at)[3]), std::stoi((*at)[4])) << doubling.out;
+    }
+    EXPECT_EQ(sides, 2) << doubling.out;
+    EXPECT_EQ(bidding.out.find("doubled"), std::string::npos) << bidding.out;
+    // The searching side's edge grows with the stakes its calls double.
+    EXPECT_GT(pointsOf(doubling.out, "search (alone)"), pointsOf(bidding.out, "search (alone)")) << doubling.out;
+}

@@ -42,6 +42,9 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         std::string input;
         std::vector<std::string> options;
     };
+    // Calls: a refused one, a double, none; the rest passes until the input ends.
+    const std::string doubling = scratchPath("doubling.in");
+    writeFile(doubling, "Ann\n\nx\nd\n\n\n3\n\n\n");
     const std::vector<Case> cases{
         {transcripts + "/full_deal.in", {}},
         {std::string(CLIMB_SOURCE_DIR) + "/bench/refusals.in", {}},
@@ -50,6 +53,10 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         // Bids, refused bid lines, and a searching opponent's bids.
         {transcripts + "/bidding.in", {"--bidding", "--seed", "5"}},
         {transcripts + "/bidding.in", {"--bidding", "--seed", "11", "--opponent", "expert", "--think", "50"}},
+        // Doubling: the farmers' calls, the landlord's redouble, refused call lines.
+        {transcripts + "/bidding.in", {"--doubling", "--seed", "5"}},
+        {doubling, {"--doubling", "--seed", "11"}},
+        {doubling, {"--doubling", "--seed", "9", "--opponent", "hard", "--think", "50"}},
     };
     for (const Case& c : cases) {
         const std::string record = recordPath("live.rec");
@@ -60,8 +67,10 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
         EXPECT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, live.out) << c.input;
-        const bool bidding = std::find(options.begin(), options.end(), "--bidding") != options.end();
+        const bool doubles = std::find(options.begin(), options.end(), "--doubling") != options.end();
+        const bool bidding = doubles || std::find(options.begin(), options.end(), "--bidding") != options.end();
         EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos, bidding);
+        EXPECT_EQ(readFile(record).find("\ncall 1 ") != std::string::npos, doubles);
         // A deal the input left unfinished is recorded so, and said so again.
         const bool unfinished = live.status != 0;
         EXPECT_EQ(readFile(record).find("end unfinished\n") != std::string::npos, unfinished) << readFile(record);

@@ -510,3 +510,24 @@ TEST_F(Screen, TheBiddingIsAskedOnTheTableAndTheStakeShownAtTheEnd) {
 }
 
 }  // namespace
+
+TEST_F(Screen, TheCallsOfTheDoublingAreAskedOnTheTableAndDoubleTheStake) {
+    // Deal 3267: Alice bids 1 and is the landlord; Bob does not double, the
+    // person is asked, and Alice does not redouble the person's double.
+    TmuxSession pane(screenRun("--doubling"));
+    startDeal(pane, "Ann");
+    ASSERT_TRUE(pane.waitFor("Your bid: above 1, or Enter alone to pass.")) << pane.screen();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Double the stake? d then Enter doubles; Enter alone does not.")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("Bob did not double")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("doubling: each farmer may double the stake")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("d then Enter: double   Enter alone: do not")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("deal 3267, stake 1")) << pane.screen();
+    pane.type("z");
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitFor("The call is double (or d); an empty line does not double.")) << pane.screen();
+    pane.type("d");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Alice did not redouble")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("deal 3267, stake 2")) << pane.screen();
+}
