@@ -119,7 +119,7 @@ void DealRecorder::callMade(const KavPlayer& caller, Call call) {
     step.kind = StepKind::Call;
     step.seat = caller.getSeat();
     step.call = call;
-    sink(stepLine(step));
+    sink(stepLine(step) + '\n');
 }
 
 void DealRecorder::callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
@@ -127,7 +127,7 @@ void DealRecorder::callRefused(const KavPlayer& human, const TypedWords& typed, 
     step.kind = StepKind::RefusedCall;
     step.seat = human.getSeat();
     step.text = typedText(typed);
-    sink(stepLine(step));
+    sink(stepLine(step) + '\n');
 }
 
 void DealRecorder::bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {

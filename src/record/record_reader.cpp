@@ -567,17 +567,6 @@ private:
         return true;
     }
 
-    // Whether a typed line would be taken as the call or as no call.
-    static bool callAccepted(std::string_view text, Call offered) {
-        const std::size_t first = text.find_first_not_of(blanks);
-        if (first == std::string_view::npos) {
-            return true;
-        }
-        const std::size_t end = std::min(text.find_first_of(blanks, first), text.size());
-        return text.find_first_not_of(blanks, end) == std::string_view::npos &&
-               isCallWord(text.substr(first, end - first), offered);
-    }
-
     // A call, or a refused call line, in turn.
     bool takeCall(int line, const Words& words) {
         const Words parts = split(words.rest);
@@ -599,15 +588,14 @@ private:
             if (*seat != current.person) {
                 return fail(line, "a refused call for " + who(*seat) + ", who is not the person at the keyboard");
             }
-            bool ok = true;
             step.kind = StepKind::RefusedCall;
-            step.text = unescapeText(parts.rest, ok);
-            if (!ok) {
-                return fail(line, R"(a backslash that starts no escape (\\ or \xHH))");
+            TypedWords typed;
+            if (!typedLine(line, parts.rest, typed)) {
+                return false;
             }
-            if (callAccepted(step.text, offered)) {
-                return fail(line,
-                            who(*seat) + "'s refused call '" + printable(step.text) + "' is a call the rules allow");
+            step.text = typedText(typed);
+            if (typed.size() == 0 || (typed.size() == 1 && isCallWord(typed.word(0), offered))) {
+                return fail(line, who(*seat) + "'s refused call '" + quoted(step.text) + "' is a call the rules allow");
             }
             current.calls.push_back(std::move(step));
             return true;

@@ -471,80 +471,85 @@ TEST(Game, ATakebackUndoesThePersonsPlayAndTheRepliesAndTheDealGoesOnFromThere) 
             EXPECT_NE(playScripted(seed, strategy, false, {"greedy"}).plays,
                       playScripted(seed, strategy, false, {"meek"}).plays);
         }
-        // A bidding player that makes the calls it is told, and notes what it was asked.
-        class CallingPlayer : public BiddingPlayer {
-        public:
-            CallingPlayer(std::string name, std::deque<int> bids, bool call)
-                : BiddingPlayer(std::move(name), std::move(bids), {}), call(call) {}
-            bool doubles(const std::vector<Card>& extra, int doubledSoFar) override {
-                asked.push_back(doubledSoFar);
-                extraSeen = textOf(extra);
-                return call;
-            }
-            bool call;
-            std::vector<int> asked;  // the doubles made before each question
-            std::string extraSeen;
-        };
+    }
+}
 
-    }  // namespace
+namespace {
 
-    TEST(Game, EachFarmerMayDoubleAndTheLandlordRedoubleOnlyADouble) {
-        // The draw names Alice first; Bob's 3 makes him the landlord, so Cy and
-        // then Alice are the farmers, in turn.
-        const struct {
-            bool alice, bob, cy;
-            std::string calls;  // the lines after the landlord's
-            int value;
-            std::string described;
-            std::size_t bobAsked;
-        } cases[] = {
-            {false, true, false, "Cy does not double.\nAlice does not double.\n", 3, "bid 3: stake 3", 0},
-            {true, false, false, "Cy does not double.\nAlice doubles.\nBob does not redouble.\n", 6,
-             "bid 3, doubled: stake 6", 1},
-            {true, true, true, "Cy doubles.\nAlice doubles.\nBob redoubles.\n", 24,
-             "bid 3, doubled twice, redoubled: stake 24", 1},
-        };
-        for (const auto& c : cases) {
-            CallingPlayer alice("Alice", {1}, c.alice), bob("Bob", {3}, c.bob), cy("Cy", {}, c.cy);
-            std::vector<int> arguments;
-            std::ostringstream out;
-            Game game(&alice, &bob, &cy, DealingGenerator{{0}, &arguments}, out);
-            game.doubleAfterBidding();
-            game.run();
-            const std::string text = out.str();
-            const std::string landlord = "Bob is the landlord.\n";
-            const std::size_t at = text.find(landlord);
-            ASSERT_NE(at, std::string::npos) << text;
-            EXPECT_EQ(text.substr(at + landlord.size(), c.calls.size()), c.calls) << text;
-            EXPECT_EQ(text.substr(at + landlord.size() + c.calls.size(), 10), "Bob plays:") << text;
-            EXPECT_EQ(game.stake().value(), game.stake().sweep ? 2 * c.value : c.value) << text;
-            EXPECT_EQ(game.stake().describe().substr(0, c.described.find(':')),
-                      c.described.substr(0, c.described.find(':')));
-            EXPECT_EQ(bob.asked.size(), c.bobAsked) << "the landlord is asked only after a double";
-            EXPECT_EQ(alice.asked, std::vector<int>{c.cy ? 1 : 0}) << "Alice is told Cy's double";
-            EXPECT_EQ(cardsOf(cy.extraSeen).size(), 3U) << "the farmers call knowing the landlord's extra cards";
-        }
-        // Without doubling nobody is asked.
-        CallingPlayer alice("Alice", {1}, true), bob("Bob", {3}, true), cy("Cy", {}, true);
+// A bidding player that makes the calls it is told, and notes what it was asked.
+class CallingPlayer : public BiddingPlayer {
+public:
+    CallingPlayer(std::string name, std::deque<int> bids, bool call)
+        : BiddingPlayer(std::move(name), std::move(bids), {}), call(call) {}
+    bool doubles(const std::vector<Card>& extra, int doubledSoFar) override {
+        asked.push_back(doubledSoFar);
+        extraSeen = textOf(extra);
+        return call;
+    }
+    bool call;
+    std::vector<int> asked;  // the doubles made before each question
+    std::string extraSeen;
+};
+
+}  // namespace
+
+TEST(Game, EachFarmerMayDoubleAndTheLandlordRedoubleOnlyADouble) {
+    // The draw names Alice first; Bob's 3 makes him the landlord, so Cy and
+    // then Alice are the farmers, in turn.
+    const struct {
+        bool alice, bob, cy;
+        std::string calls;  // the lines after the landlord's
+        int value;
+        std::string described;
+        std::size_t bobAsked;
+    } cases[] = {
+        {false, true, false, "Cy does not double.\nAlice does not double.\n", 3, "bid 3: stake 3", 0},
+        {true, false, false, "Cy does not double.\nAlice doubles.\nBob does not redouble.\n", 6,
+         "bid 3, doubled: stake 6", 1},
+        {true, true, true, "Cy doubles.\nAlice doubles.\nBob redoubles.\n", 24,
+         "bid 3, doubled twice, redoubled: stake 24", 1},
+    };
+    for (const auto& c : cases) {
+        CallingPlayer alice("Alice", {1}, c.alice), bob("Bob", {3}, c.bob), cy("Cy", {}, c.cy);
         std::vector<int> arguments;
         std::ostringstream out;
         Game game(&alice, &bob, &cy, DealingGenerator{{0}, &arguments}, out);
-        game.bidForLandlord();
+        game.doubleAfterBidding();
         game.run();
-        EXPECT_TRUE(alice.asked.empty() && bob.asked.empty() && cy.asked.empty());
-        EXPECT_EQ(out.str().find("double"), std::string::npos);
+        const std::string text = out.str();
+        const std::string landlord = "Bob is the landlord.\n";
+        const std::size_t at = text.find(landlord);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + landlord.size(), c.calls.size()), c.calls) << text;
+        EXPECT_EQ(text.substr(at + landlord.size() + c.calls.size(), 10), "Bob plays:") << text;
+        EXPECT_EQ(game.stake().value(), game.stake().sweep ? 2 * c.value : c.value) << text;
+        EXPECT_EQ(game.stake().describe().substr(0, c.described.find(':')),
+                  c.described.substr(0, c.described.find(':')));
+        EXPECT_EQ(bob.asked.size(), c.bobAsked) << "the landlord is asked only after a double";
+        EXPECT_EQ(alice.asked, std::vector<int>{c.cy ? 1 : 0}) << "Alice is told Cy's double";
+        EXPECT_EQ(cardsOf(cy.extraSeen).size(), 3U) << "the farmers call knowing the landlord's extra cards";
     }
+    // Without doubling nobody is asked.
+    CallingPlayer alice("Alice", {1}, true), bob("Bob", {3}, true), cy("Cy", {}, true);
+    std::vector<int> arguments;
+    std::ostringstream out;
+    Game game(&alice, &bob, &cy, DealingGenerator{{0}, &arguments}, out);
+    game.bidForLandlord();
+    game.run();
+    EXPECT_TRUE(alice.asked.empty() && bob.asked.empty() && cy.asked.empty());
+    EXPECT_EQ(out.str().find("double"), std::string::npos);
+}
 
-    TEST(Game, TheStakeCountsEachDoubleWithTheBombs) {
-        const struct {
-            Stake stake;
-            std::string text;
-        } stakes[] = {
-            {{2, 0, false, false, 1, false}, "bid 2, doubled: stake 4"},
-            {{1, 1, false, false, 2, true}, "bid 1, doubled twice, redoubled, one bomb: stake 16"},
-            {{3, 0, true, true, 1, true}, "bid 3, doubled, redoubled, the rocket, a clean sweep: stake 48"},
-        };
-        for (const auto& s : stakes) {
-            EXPECT_EQ(s.stake.describe(), s.text);
-        }
+TEST(Game, TheStakeCountsEachDoubleWithTheBombs) {
+    const struct {
+        Stake stake;
+        std::string text;
+    } stakes[] = {
+        {{2, 0, false, false, 1, false}, "bid 2, doubled: stake 4"},
+        {{1, 1, false, false, 2, true}, "bid 1, doubled twice, redoubled, one bomb: stake 16"},
+        {{3, 0, true, true, 1, true}, "bid 3, doubled, redoubled, the rocket, a clean sweep: stake 48"},
+    };
+    for (const auto& s : stakes) {
+        EXPECT_EQ(s.stake.describe(), s.text);
     }
+}
