@@ -66,12 +66,13 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         std::string problem;  // the first line of standard error; "" for getopt's own
     } cases[] = {
         {{"--landlord", "clever"},
-         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
+         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert "
          "or reader; a level; or "
          "exec:COMMAND)"},
         {{"--farmers", "clever+count"},
-         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, "
-         "expert or reader; a level; or exec:COMMAND)"},
+         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert or reader; a level; or exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
         {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},
@@ -86,7 +87,8 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         {{"--duel", "expert"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
         {{"--duel", "expert", "greedy", "extra"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
         {{"--duel", "expert", "clever"},
-         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
+         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert "
          "or reader; a level; or exec:COMMAND)"},
         {{"--duel", "--match", "expert", "greedy"},
          "--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder"},
@@ -276,7 +278,7 @@ TEST(Arena, APanelTableNamesEveryMatch) {
 }
 
 TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
-    // random is one of the panel: eight strategies, 64 matches. With 80
+    // random is one of the panel: nine strategies, 81 matches. With 80
     // deals a match every share is a multiple of 1.25 %, and on these deals
     // the greedy landlord wins 49 against partner farmers, 61.25 %: worked
     // out two ways, the row and the summary rounded it apart.
@@ -287,7 +289,7 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
     for (std::sregex_iterator it(run.out.begin(), run.out.end(), row), end; it != end; ++it) {
         rows[(*it)[1].str() + " " + (*it)[2].str()] = (*it)[3].str();
     }
-    ASSERT_EQ(rows.size(), 64U) << run.out;
+    ASSERT_EQ(rows.size(), 81U) << run.out;
     // One line for each farmers' strategy, random itself included; the best
     // panel landlord is any of the panel, the search too.
     const std::regex summary(R"(against (\w+) +landlord +([\d.]+) % \(best panel landlord: (\w+) +([\d.]+) %)");
@@ -297,7 +299,7 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
         EXPECT_EQ((*it)[2].str(), rows["random " + farmers]) << (*it)[0].str();
         EXPECT_EQ((*it)[4].str(), rows[(*it)[3].str() + " " + farmers]) << (*it)[0].str();
     }
-    EXPECT_EQ(lines, 8) << run.out;
+    EXPECT_EQ(lines, 9) << run.out;
 }
 
 // The arena as a referee of programs from outside that misbehave. Every run
