@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "net/table_protocol.h"
+
 #ifndef CLIMB_VERSION
 #error "CLIMB_VERSION must be defined by the build"
 #endif
@@ -59,8 +61,6 @@ std::string usageText() {
            "                        --think, the playouts are not counted\n"
            "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
            "                        clean sweep double a deal's stake\n"
-           "      --doubling        bid, then each farmer may double the stake and the\n"
-           "                        landlord redouble it\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
            "      --name=NAME       play as NAME instead of being asked for a name\n"
@@ -71,6 +71,24 @@ std::string usageText() {
            "      --deal=N          with --replay: only the deal numbered N\n"
            "      --review=SEAT     with --replay: review that seat's decisions (0 the\n"
            "                        landlord, 1, 2, or a name) instead of yours\n"
+           "      --host=[ADDR:]PORT\n"
+           "                        open a table over the network for friends to join\n"
+           "                        (the computer plays the seats nobody takes); the\n"
+           "                        match options above are the table's\n"
+           "      --join=HOST[:PORT]\n"
+           "                        take a seat at a friend's table (port " +
+           std::to_string(defaultTablePort) +
+           "\n"
+           "                        unless given)\n"
+           "      --watch=HOST[:PORT]\n"
+           "                        watch a table: the plays, never a hand\n"
+           "      --code=WORDS      the table's join code (the host prints it; without\n"
+           "                        it a guest is asked)\n"
+           "      --patience=SECONDS\n"
+           "                        at a table, the time for each turn before the\n"
+           "                        computer plays the seat (1 to " +
+           std::to_string(mostPatience) + "; default " + std::to_string(defaultPatience) +
+           ")\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and licence and exit\n"
            "\n" +
@@ -103,7 +121,11 @@ constexpr int replayOption = 262;
 constexpr int dealOption = 263;
 constexpr int nameOption = 264;
 constexpr int thinkMsOption = 265;
-constexpr int doublingOption = 266;
+constexpr int hostOption = 266;
+constexpr int joinOption = 267;
+constexpr int watchOption = 268;
+constexpr int codeOption = 269;
+constexpr int patienceOption = 270;
 
 const option longOptions[] = {
     {"seed", required_argument, nullptr, 's'},
@@ -120,12 +142,41 @@ const option longOptions[] = {
     {"deal", required_argument, nullptr, dealOption},
     {"screen", no_argument, nullptr, 'S'},
     {"bidding", no_argument, nullptr, 'b'},
-    {"doubling", no_argument, nullptr, doublingOption},
     {"name", required_argument, nullptr, nameOption},
+    {"host", required_argument, nullptr, hostOption},
+    {"join", required_argument, nullptr, joinOption},
+    {"watch", required_argument, nullptr, watchOption},
+    {"code", required_argument, nullptr, codeOption},
+    {"patience", required_argument, nullptr, patienceOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// What a table over the network cannot be asked together with, or null.
+const char* tableClash(const Options& options, bool seedGiven, bool patienceGiven) {
+    const int tables = static_cast<int>(!options.host.empty()) + static_cast<int>(!options.join.empty()) +
+                       static_cast<int>(!options.watch.empty());
+    if (tables == 0) {
+        return !options.code.empty() || patienceGiven ? "--code and --patience go with --host, --join or --watch"
+                                                      : nullptr;
+    }
+    if (tables > 1) {
+        return "--host, --join and --watch cannot be used together";
+    }
+    if (!options.replay.empty() || options.hints || options.review) {
+        return "a table over the network takes no --replay, --hints or --review";
+    }
+    const bool guest = options.host.empty();
+    if (guest && (seedGiven || options.randomDeal || options.deals > 1 || options.bidding || !options.record.empty() ||
+                  options.opponents != Strategy::Greedy || options.think > 0 || patienceGiven)) {
+        return "the host's options set the match: --join and --watch take only --code and --screen";
+    }
+    if (!options.watch.empty() && options.screen) {
+        return "--watch shows the table as lines";
+    }
+    return nullptr;
+}
 
 // What a replay cannot be asked together with, or null.
 const char* replayClash(const Options& options, bool seedGiven, bool notesGiven) {
@@ -269,8 +320,6 @@ std::string recordComment(const Options& options) {
     return text;
 }
 
-bool takeBacksAllowed(const Options& options) { return options.screen && options.deals == 1; }
-
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     PlayerMaking making{deal, options.think};
     making.thinkMs = options.thinkMs;
@@ -303,6 +352,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     ParsedCommandLine parsed;
     bool seedGiven = false;
     bool notesGiven = false;
+    bool patienceGiven = false;
     // Reads the value of a count option; false after a usage error.
     const auto takeCount = [&parsed, &err](const char* what, int highest, int& into) {
         const std::optional<int> value = parseCount(optarg, 1, highest);
@@ -406,15 +456,31 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
             case 'b':
                 parsed.options.bidding = true;
                 break;
-            case doublingOption:
-                parsed.options.bidding = true;
-                parsed.options.doubling = true;
-                break;
             case nameOption:
                 parsed.options.name = optarg;
                 break;
             case 'S':
                 parsed.options.screen = true;
+                break;
+            case hostOption:
+            case joinOption:
+            case watchOption:
+            case codeOption:
+                (option == hostOption    ? parsed.options.host
+                 : option == joinOption  ? parsed.options.join
+                 : option == watchOption ? parsed.options.watch
+                                         : parsed.options.code) = optarg;
+                if (*optarg == '\0') {
+                    err << "climb: an option of the table was given an empty value\n";
+                    parsed.exitStatus = usageError(err);
+                    return parsed;
+                }
+                break;
+            case patienceOption:
+                if (!takeCount("seconds", mostPatience, parsed.options.patience)) {
+                    return parsed;
+                }
+                patienceGiven = true;
                 break;
             case thinkOption:
                 if (!takeCount("playouts", mostThink, parsed.options.think)) {
@@ -455,6 +521,11 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
         return parsed;
     }
     if (const char* clash = replayClash(parsed.options, seedGiven, notesGiven)) {
+        err << "climb: " << clash << "\n";
+        parsed.exitStatus = usageError(err);
+        return parsed;
+    }
+    if (const char* clash = tableClash(parsed.options, seedGiven, patienceGiven)) {
         err << "climb: " << clash << "\n";
         parsed.exitStatus = usageError(err);
         return parsed;

@@ -22,6 +22,11 @@ enum class NotesWhen { Auto, Always, Never };
 // The most deals of one match.
 inline constexpr int mostDeals = 100000;
 
+// The seconds a person at a table over the network has for a turn, by
+// default and at most.
+inline constexpr int defaultPatience = 60;
+inline constexpr int mostPatience = 3600;
+
 // What the command line asks for.
 struct Options {
     std::uint32_t seed = defaultSeed;
@@ -46,8 +51,6 @@ struct Options {
     double thinkMs = 0;
     // The landlord's seat bid for, and each deal's stake doubled by its bombs.
     bool bidding = false;
-    // With the bidding, each farmer may double the stake, and the landlord redouble it.
-    bool doubling = false;
     // The game drawn on the whole terminal instead of written as lines.
     bool screen = false;
     // The file each deal's record is appended to; empty for none.
@@ -63,6 +66,16 @@ struct Options {
     // With a replay and --review: whose decisions, by seat number or name;
     // empty for the person's.
     std::string reviewSeat;
+    // A table over the network: the address to host it on ([ADDR:]PORT),
+    // the host to join or watch (HOST[:PORT]); at most one is given.
+    std::string host;
+    std::string join;
+    std::string watch;
+    // The table's join code; empty: the host draws one, a guest is asked.
+    std::string code;
+    // At a hosted table, the seconds a person has for each turn before the
+    // computer plays the seat.
+    int patience = defaultPatience;
 };
 
 // Exit statuses of the program.
@@ -123,11 +136,6 @@ std::string indentedLines(const std::string& words, std::size_t indent, std::siz
 // The settings of the searching strategy that hints and reviews play: the
 // expert, with --think's playouts when given.
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal);
-
-// Whether the person may take back their plays: on the screen, in a game
-// that is no match (whose score is at stake); a table played over the
-// network adds its own condition here.
-bool takeBacksAllowed(const Options& options);
 
 // The comment a record of the game's deals opens with: the program and how
 // Alice and Bob play.

@@ -24,8 +24,9 @@ void Score::add(bool landlordWon, const std::array<const KavPlayer*, playerCount
     ++deals;
 }
 
-std::string Score::line(const std::string& name) const {
-    const std::array<std::string, playerCount> names{"Alice", "Bob", name.empty() ? "you" : name};
+std::string Score::line(const std::string& name) const { return line({"Alice", "Bob", name.empty() ? "you" : name}); }
+
+std::string Score::line(const std::array<std::string, playerCount>& names) const {
     std::string text = "score after " + std::to_string(deals) + (deals == 1 ? " deal: " : " deals: ");
     for (std::size_t k = 0; k < points.size(); ++k) {
         text += (k == 0 ? "" : ", ") + names[k] + " " + (points[k] > 0 ? "+" : "") + std::to_string(points[k]);

@@ -22,4 +22,6 @@ struct Score {
     // "score after 2 deals: Alice +2, Bob -1, you -1", the person by `name`
     // (or "you" when it is empty).
     std::string line(const std::string& name) const;
+    // The same with every player's name, by player index.
+    std::string line(const std::array<std::string, playerCount>& names) const;
 };

@@ -50,10 +50,13 @@ struct TableView {
 // face up (6 6 6 8; 3 4 5 6 7).
 std::vector<Card> tableOrder(std::vector<Card> cards);
 
+// How many cards of the rank a deck holds: four of each face, one of each joker.
+int copiesInDeck(int rank);
+
 // The faces in tableOrder, separated by blanks.
 std::string tableFaces(const std::vector<Card>& cards);
 
-// The paint of a card's face: the 2s and each joker stand apart.
+// The paint of a card's face: the 2s and the jokers stand apart.
 Paint paintOfFace(const Card& card);
 
 // The table of a deal being played, on a canvas of at least tableRows by
