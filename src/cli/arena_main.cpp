@@ -22,6 +22,7 @@
 #include "cli/options.h"
 #include "game/arena.h"
 #include "game/ladder.h"
+#include "io/bot_process.h"
 #include "io/console.h"
 #include "io/printable.h"
 #include "record/record_file.h"
@@ -37,10 +38,11 @@ constexpr int mostThreads = 64;
 constexpr int mostBotSeconds = 3600;
 
 // The strategies a --panel run plays the tested one against: the heuristics,
-// those made of traits, and the search whose playouts are greedy.
-constexpr std::array<Strategy, 8> panelStrategies{Strategy::Greedy, Strategy::Partner, Strategy::Cautious,
+// those made of traits, the planning policy, and the search whose playouts
+// are greedy.
+constexpr std::array<Strategy, 9> panelStrategies{Strategy::Greedy, Strategy::Partner, Strategy::Cautious,
                                                   Strategy::Random, Strategy::Hoarder, Strategy::Bomber,
-                                                  Strategy::Steady, Strategy::Search};
+                                                  Strategy::Steady, Strategy::Planner, Strategy::Search};
 
 std::string panelNames() {
     std::vector<std::string_view> names;
@@ -87,6 +89,8 @@ std::string usageText() {
            "                       stake: --landlord names one player's strategy and\n"
            "                       --farmers the other two's, each player bidding\n"
            "                       first in turn; the report is in points a deal\n"
+           "      --doubling       the match with bidding, and after it each farmer\n"
+           "                       may double the stake and the landlord redouble it\n"
            "  -M, --match          the same match without bidding: the landlord\n"
            "                       drawn, every deal worth 1\n"
            "      --duel A B       play each deal twice, A as the landlord against\n"
@@ -120,8 +124,8 @@ std::string usageText() {
            "\n"
            "Exit status: 0 the deals were played; 1 the report could not be written,\n"
            "memory ran out, or a program could not be started or never answered;\n"
-           "2 usage error; 130 or 143 SIGINT or SIGTERM stopped the run, after the\n"
-           "report of the deals finished.\n"
+           "2 usage error; 130, 143 or 129 SIGINT, SIGTERM or SIGHUP stopped the run,\n"
+           "after the report of the deals finished.\n"
            "\n"
            "Example: climb-arena --deals 10000 --landlord expert --farmers greedy\n";
 }
@@ -193,9 +197,30 @@ void printSide(std::ostream& out, const std::string& name, const SideTally& side
     }
 }
 
+// How often a side made the calls it could make, as farmers and as the landlord.
+void printCalls(std::ostream& out, const SideTally& side) {
+    const auto calls = [&side](Call call) { return side.calls[static_cast<std::size_t>(call)]; };
+    const long long asFarmers = calls(Call::Pass) + calls(Call::Double) - side.landlordPasses;
+    const long long asLandlord = side.landlordPasses + calls(Call::Redouble);
+    char line[256];
+    std::snprintf(
+        line, sizeof line, "  doubled %lld of %lld times as a farmer (%.1f %%), redoubled %lld of %lld (%.1f %%)\n",
+        calls(Call::Double), asFarmers,
+        asFarmers == 0 ? 0.0 : 100.0 * static_cast<double>(calls(Call::Double)) / static_cast<double>(asFarmers),
+        calls(Call::Redouble), asLandlord,
+        asLandlord == 0 ? 0.0 : 100.0 * static_cast<double>(calls(Call::Redouble)) / static_cast<double>(asLandlord));
+    out << line;
+}
+
 void printBidding(std::ostream& out, const ArenaSettings& settings, const ArenaResult& result) {
     printSide(out, settings.landlord.name() + " (alone)", result.sides[0], settings.bidding);
+    if (settings.doubling) {
+        printCalls(out, result.sides[0]);
+    }
     printSide(out, settings.farmers.name() + " (each of two)", result.sides[1], settings.bidding);
+    if (settings.doubling) {
+        printCalls(out, result.sides[1]);
+    }
 }
 
 // Each searching strategy's decisions in CPU time: the median, the 90th
@@ -219,20 +244,39 @@ void printDecisionTimes(std::ostream& out, const DecisionLog& log) {
     }
 }
 
-// The signal that asks the run to stop (SIGINT or SIGTERM), once one came.
+// The signal that asks the run to stop (SIGINT, SIGTERM or SIGHUP), once one came.
 std::atomic<int> stopSignal{0};
 
-void onStopSignal(int signal) { stopSignal = signal; }
+// How many stopping signals have come.
+std::atomic<int> stopSignals{0};
 
-// SIGINT and SIGTERM stop the run with a report of the deals finished; a
-// second one ends the program at once, as it would without this.
+// The first signal stops the run, which ends its programs and writes the
+// report of the deals finished; a second ends every program at once rather
+// than give it a moment to leave, and the run ends as after the first; a
+// third ends the arena too, at once.
+void onStopSignal(int signal) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
+    const int count = ++stopSignals;
+    if (count >= 2) {
+        endEveryProgram();
+    }
+    if (count >= 3) {
+        _exit(128 + stopSignal.load());
+    }
+}
+
+std::string_view signalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
 void stopOnSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // Standard error as the run writes to it: the progress bar on a terminal,
@@ -333,6 +377,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         {"record", required_argument, nullptr, 'R'},
         {"bidding", no_argument, nullptr, 'b'},
         {"match", no_argument, nullptr, 'M'},
+        {"doubling", no_argument, nullptr, 'D'},
         {nullptr, 0, nullptr, 0},
     };
     argv[0] = programName;
@@ -415,6 +460,11 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
             case 'M':
                 settings.match = true;
                 break;
+            case 'D':
+                settings.bidding = true;
+                settings.doubling = true;
+                settings.match = true;
+                break;
             case 'R':
                 command.record = optarg;
                 break;
@@ -458,7 +508,9 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
         return fail(std::string("extra operand '") + argv[optind] + "'");
     }
     if (settings.match && (command.panel || command.ladder)) {
-        return fail(std::string(settings.bidding ? "--bidding" : "--match") +
+        return fail(std::string(settings.doubling  ? "--doubling"
+                                : settings.bidding ? "--bidding"
+                                                   : "--match") +
                     " plays one match: it goes with neither --panel nor --ladder");
     }
     settings.botPatience = std::chrono::seconds(botSeconds);
@@ -500,8 +552,8 @@ std::optional<int> stoppedEarly(const ArenaResult& result, int deals, std::ostre
         return exitUnfinished;
     }
     if (result.stoppedBy != 0) {
-        out << "interrupted by " << (result.stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") << ": " << result.deals
-            << " of " << deals << " deals played\n";
+        out << "interrupted by " << signalName(result.stoppedBy) << ": " << result.deals << " of " << deals
+            << " deals played\n";
         return 128 + result.stoppedBy;
     }
     return std::nullopt;
@@ -517,8 +569,11 @@ int playArena(const ArenaSettings& settings, std::ostream& out, const CheckedOut
             << thinking(settings) << std::endl;
     } else if (settings.match) {
         out << settings.deals << " deals (" << settings.firstDeal << " to " << last << ")"
-            << (settings.bidding ? " with bidding: " : ", the landlord drawn: ") << settings.landlord.name()
-            << " alone, " << settings.farmers.name() << " in two seats" << thinking(settings) << std::endl;
+            << (settings.doubling  ? " with bidding and doubling: "
+                : settings.bidding ? " with bidding: "
+                                   : ", the landlord drawn: ")
+            << settings.landlord.name() << " alone, " << settings.farmers.name() << " in two seats"
+            << thinking(settings) << std::endl;
     } else {
         out << settings.deals << " deals (" << settings.firstDeal << " to " << last << "): landlord "
             << settings.landlord.name() << ", farmers " << settings.farmers.name() << thinking(settings) << std::endl;

@@ -140,6 +140,28 @@ bool writeReviewLines(const std::vector<std::string>& lines) {
     return false;
 }
 
+// Holds back the signals that close the record (their handler writes its
+// last line) for the lifetime of the hold.
+class ClosingSignalsHeld {
+public:
+    ClosingSignalsHeld() {
+        sigset_t closing;
+        sigemptyset(&closing);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&closing, signal);
+        }
+        sigprocmask(SIG_BLOCK, &closing, &was);
+    }
+    ~ClosingSignalsHeld() { sigprocmask(SIG_SETMASK, &was, nullptr); }
+    ClosingSignalsHeld(const ClosingSignalsHeld&) = delete;
+    ClosingSignalsHeld& operator=(const ClosingSignalsHeld&) = delete;
+    ClosingSignalsHeld(ClosingSignalsHeld&&) = delete;
+    ClosingSignalsHeld& operator=(ClosingSignalsHeld&&) = delete;
+
+private:
+    sigset_t was{};
+};
+
 // One deal with the person named `name`: its status, and who won.
 struct DealOutcome {
     std::optional<int> unfinished;  // the exit status when the deal could not be finished
@@ -192,7 +214,9 @@ public:
         settings.strong = strong;
         Hints hints({p1.get(), p2.get(), &p3}, p3, std::cerr, settings);
         Game g(p1.get(), p2.get(), &p3, randomIndex, out);
-        if (options.bidding) {
+        if (options.doubling) {
+            g.doubleAfterBidding();
+        } else if (options.bidding) {
             g.bidForLandlord();
         }
         hints.follow(g.state());
@@ -210,9 +234,13 @@ public:
                               &g.state(),
                               before,
                               strong,
-                              options.bidding ? &g.stake() : nullptr});
+                              options.bidding ? &g.stake() : nullptr,
+                              options.doubling});
             p3.addAdvisor(table);
             g.addWatcher(table);
+            if (takeBacksAllowed(options)) {
+                g.offerTakeBacks();
+            }
         } else if (notes || options.hints) {
             p3.addAdvisor(&hints.advisor());
             g.addWatcher(&hints);
@@ -230,6 +258,9 @@ public:
                              [this, &recorder](const std::string& lines) { keepRecordLines(lines, *recorder); });
             g.addWatcher(&*recorder);
             p3.addAdvisor(&*recorder);
+            if (table != nullptr && takeBacksAllowed(options)) {
+                recorder->allowTakeBacks([this](int lines) { cutRecordLines(lines); });
+            }
         }
         const auto closeRecord = [&recorder](RecordEnd end, const std::string& score = {}) {
             if (recorder) {
@@ -300,24 +331,45 @@ private:
     // record wait until the lines are written and the handler knows the
     // line that closes them, so that it never closes half a line.
     void keepRecordLines(const std::string& lines, const DealRecorder& recorder) {
-        sigset_t closing;
-        sigset_t was;
-        sigemptyset(&closing);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            sigaddset(&closing, signal);
+        const ClosingSignalsHeld held;
+        if (lines.rfind("deal ", 0) == 0) {
+            dealLineBytes.clear();
         }
-        sigprocmask(SIG_BLOCK, &closing, &was);
+        for (std::size_t at = 0; at < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+            dealLineBytes.push_back(end - at);
+            at = end;
+        }
         const bool written = recordFile->write(lines);
         const std::string_view line = written ? recorder.closingLine() : std::string_view();
         const std::size_t length = std::min(line.size(), interruptNote.closing.size());
         std::memcpy(interruptNote.closing.data(), line.data(), length);
         interruptNote.closingLength = length;
-        sigprocmask(SIG_SETMASK, &was, nullptr);
-        if (!written && !recordFailed) {
-            recordFailed = true;
-            std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
-                      << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
+        if (!written) {
+            recordLost();
         }
+    }
+
+    // Cuts the deal's last lines off the record, for a takeback.
+    void cutRecordLines(int lines) {
+        const ClosingSignalsHeld held;
+        std::size_t bytes = 0;
+        for (int k = 0; k < lines && !dealLineBytes.empty(); ++k) {
+            bytes += dealLineBytes.back();
+            dealLineBytes.pop_back();
+        }
+        if (!recordFile->cutBack(bytes)) {
+            recordLost();
+        }
+    }
+
+    void recordLost() {
+        if (recordFailed) {
+            return;
+        }
+        recordFailed = true;
+        std::cerr << "climb: cannot write the record " << printable(recordFile->path(), false, 200) << ": "
+                  << std::strerror(recordFile->error()) << "; the game goes on without it" << std::endl;
     }
 
     const Options& options;
@@ -329,6 +381,7 @@ private:
     TableScreen* table;
     RecordFile* recordFile;
     bool recordFailed = false;
+    std::vector<std::size_t> dealLineBytes;  // the bytes of each line of the deal's record so far
 };
 
 // The number of the match's deal `k`: from the seed up, or each at random.
@@ -389,6 +442,48 @@ int reviewedSeat(const Options& options, const DealRecord& deal, std::string& wh
     return -1;
 }
 
+// A deal as the line mode and the screen named it: "3268", "3268 (2 of 3)".
+std::string dealName(const DealRecord& deal) {
+    return std::to_string(deal.deal) +
+           (deal.matchDeal > 0 ? " (" + std::to_string(deal.matchDeal) + " of " + std::to_string(deal.matchDeals) + ")"
+                               : std::string());
+}
+
+// The deals a record holds, named when --deal asks for one it lacks: how
+// many, and the first few names, each once.
+class DealsHeld {
+public:
+    void add(const DealRecord& deal) {
+        ++deals;
+        const std::string name = dealName(deal);
+        if (std::find(named.begin(), named.end(), name) != named.end()) {
+            return;
+        }
+        if (named.size() < mostNamed) {
+            named.push_back(name);
+        } else {
+            others = true;
+        }
+    }
+
+    // "3 deals: 3267 (1 of 3), 3268 (2 of 3), 3269 (3 of 3)".
+    std::string text() const {
+        std::string list = std::to_string(deals) + (deals == 1 ? " deal: " : " deals: ");
+        for (std::size_t k = 0; k < named.size(); ++k) {
+            list += (k == 0 ? "" : ", ") + named[k];
+        }
+        return others ? list + " and others" : list;
+    }
+
+    bool empty() const { return deals == 0; }
+
+private:
+    static constexpr std::size_t mostNamed = 12;
+    std::vector<std::string> named;
+    long deals = 0;
+    bool others = false;
+};
+
 // Plays the deals of a record again: every deal, or the first of the
 // number --deal gives. The file is read a deal at a time, and each deal is
 // checked and dealt again before it is played; a deal that cannot be is
@@ -404,7 +499,8 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
     RecordReader reader(lines, options.replay);
     // Control-C puts back the terminal's settings as they were before the
     // replay took its keys one at a time.
-    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
+    const bool atTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+    if (atTerminal) {
         endOnInterrupt(false);
         setInterruptNote("\nclimb: the replay was interrupted\n");
     }
@@ -415,39 +511,33 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
     }
     const std::string file = printable(options.replay, false, 200);
     int status = exitPlayed;
-    bool found = false;
-    for (DealRead read; !(found && options.replayDeal) && reader.next(read);) {
-        const DealRecord& deal = read.deal;
-        if (!read.error.empty()) {
-            std::cerr << "climb: " << read.error << std::endl;
-            status = exitUnfinished;
-            continue;
-        }
-        if (options.replayDeal && deal.deal != *options.replayDeal) {
-            continue;
-        }
-        found = true;
+    // Plays one deal again: false when the output failed.
+    const auto replayOne = [&](const DealRecord& deal) {
         if (!dealtAsRecorded(deal)) {
             std::cerr << "climb: " << file << ":" << deal.line << ": the hands recorded are not those of deal "
                       << deal.deal << std::endl;
             status = exitUnfinished;
-            continue;
+            return true;
         }
         ReplaySettings settings;
         settings.reviewSeat = options.review ? reviewedSeat(options, deal, why) : -1;
         if (options.review && settings.reviewSeat < 0) {
             std::cerr << "climb: " << why << std::endl;
             status = exitUnfinished;
-            continue;
+            return true;
+        }
+        // As the live match named its deals.
+        if (deal.matchDeal > 0) {
+            std::cerr << "climb: deal " << dealName(deal) << std::endl;
         }
         settings.namePrompt = deal.person >= 0 && deal.matchDeal <= 1;
         settings.adviser = adviserSettings(options, deal.deal);
         settings.watcher = steps ? &*steps : nullptr;
+        settings.echoTyped = atTerminal;
         const ReplayOutcome outcome = replayDeal(deal, out, settings);
         out.flush();
         if (!out) {
-            ::close(fd);
-            return outputFailed(screen);
+            return false;
         }
         for (const RecordStep& step : deal.steps) {
             if (step.kind == StepKind::Forfeit) {
@@ -458,15 +548,55 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
         if (deal.end == RecordEnd::Unfinished) {
             std::cerr << "climb: deal " << deal.deal << " was not finished when it was recorded" << std::endl;
         }
+        if (!outcome.stake.empty()) {
+            std::cerr << "stake of the deal: " << outcome.stake << std::endl;
+        }
         if (options.review && !writeReviewLines(outcome.review)) {
             status = exitUnfinished;
         }
+        if (!deal.score.empty()) {
+            std::cerr << "score " << printable(deal.score, false, 200) << std::endl;
+        }
+        return true;
+    };
+    bool found = false;
+    // --deal N names a deal by its number, or else by its place in a match, as
+    // the screen showed it ("(2 of 3)"): the first such deal, once no deal of
+    // the file is numbered N.
+    std::optional<DealRecord> inMatch;
+    DealsHeld held;
+    for (DealRead read; !(found && options.replayDeal) && reader.next(read);) {
+        const DealRecord& deal = read.deal;
+        if (!read.error.empty()) {
+            std::cerr << "climb: " << read.error << std::endl;
+            status = exitUnfinished;
+            continue;
+        }
+        if (options.replayDeal && deal.deal != *options.replayDeal) {
+            if (!inMatch && deal.matchDeal > 0 && static_cast<std::uint32_t>(deal.matchDeal) == *options.replayDeal) {
+                inMatch = deal;
+            }
+            held.add(deal);
+            continue;
+        }
+        found = true;
+        if (!replayOne(deal)) {
+            ::close(fd);
+            return outputFailed(screen);
+        }
     }
     ::close(fd);
+    if (!found && inMatch) {
+        found = true;
+        if (!replayOne(*inMatch)) {
+            return outputFailed(screen);
+        }
+    }
     if (!found && (status == exitPlayed || options.replayDeal)) {
         std::cerr << "climb: " << file << " holds no deal"
                   << (options.replayDeal ? " numbered " + std::to_string(*options.replayDeal) : std::string())
-                  << (status == exitPlayed ? "" : " that can be read") << std::endl;
+                  << (status == exitPlayed ? "" : " that can be read")
+                  << (options.replayDeal && !held.empty() ? "; it holds " + held.text() : std::string()) << std::endl;
     }
     return found ? status : exitUnfinished;
 }
@@ -491,7 +621,7 @@ int playDealsOnScreen(const Options& options, const CheckedOutput& checked, Full
     const BufferSwap dialogue(std::cout, nowhere);
     const BufferSwap messages(std::cerr, later);
     const bool match = options.deals > 1;
-    TableScreen table(full, {options.hints, searches(options.opponents)});
+    TableScreen table(full, {options.hints, searches(options.opponents), takeBacksAllowed(options)});
     std::string name;
     if (options.name) {
         TextLineSource given(*options.name);

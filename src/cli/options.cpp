@@ -61,6 +61,8 @@ std::string usageText() {
            "                        --think, the playouts are not counted\n"
            "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
            "                        clean sweep double a deal's stake\n"
+           "      --doubling        bid, then each farmer may double the stake and the\n"
+           "                        landlord redouble it\n"
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
            "      --name=NAME       play as NAME instead of being asked for a name\n"
@@ -121,11 +123,12 @@ constexpr int replayOption = 262;
 constexpr int dealOption = 263;
 constexpr int nameOption = 264;
 constexpr int thinkMsOption = 265;
-constexpr int hostOption = 266;
-constexpr int joinOption = 267;
-constexpr int watchOption = 268;
-constexpr int codeOption = 269;
-constexpr int patienceOption = 270;
+constexpr int doublingOption = 266;
+constexpr int hostOption = 267;
+constexpr int joinOption = 268;
+constexpr int watchOption = 269;
+constexpr int codeOption = 270;
+constexpr int patienceOption = 271;
 
 const option longOptions[] = {
     {"seed", required_argument, nullptr, 's'},
@@ -142,6 +145,7 @@ const option longOptions[] = {
     {"deal", required_argument, nullptr, dealOption},
     {"screen", no_argument, nullptr, 'S'},
     {"bidding", no_argument, nullptr, 'b'},
+    {"doubling", no_argument, nullptr, doublingOption},
     {"name", required_argument, nullptr, nameOption},
     {"host", required_argument, nullptr, hostOption},
     {"join", required_argument, nullptr, joinOption},
@@ -320,6 +324,8 @@ std::string recordComment(const Options& options) {
     return text;
 }
 
+bool takeBacksAllowed(const Options& options) { return options.screen && options.deals == 1; }
+
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     PlayerMaking making{deal, options.think};
     making.thinkMs = options.thinkMs;
@@ -455,6 +461,10 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 break;
             case 'b':
                 parsed.options.bidding = true;
+                break;
+            case doublingOption:
+                parsed.options.bidding = true;
+                parsed.options.doubling = true;
                 break;
             case nameOption:
                 parsed.options.name = optarg;

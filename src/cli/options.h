@@ -51,6 +51,8 @@ struct Options {
     double thinkMs = 0;
     // The landlord's seat bid for, and each deal's stake doubled by its bombs.
     bool bidding = false;
+    // With the bidding, each farmer may double the stake, and the landlord redouble it.
+    bool doubling = false;
     // The game drawn on the whole terminal instead of written as lines.
     bool screen = false;
     // The file each deal's record is appended to; empty for none.
@@ -136,6 +138,11 @@ std::string indentedLines(const std::string& words, std::size_t indent, std::siz
 // The settings of the searching strategy that hints and reviews play: the
 // expert, with --think's playouts when given.
 StrongSettings adviserSettings(const Options& options, std::uint64_t deal);
+
+// Whether the person may take back their plays: on the screen, in a game
+// that is no match (whose score is at stake); a table played over the
+// network adds its own condition here.
+bool takeBacksAllowed(const Options& options);
 
 // The comment a record of the game's deals opens with: the program and how
 // Alice and Bob play.

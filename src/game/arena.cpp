@@ -49,6 +49,14 @@ public:
         KavPlayer::observePlay(seat, std::move(group));
     }
 
+    bool doubles(const std::vector<Card>& extra, int doubledSoFar) override {
+        const bool made = player->doubles(extra, doubledSoFar);
+        if (player->hasLeft()) {
+            leaveDeal();
+        }
+        return made;
+    }
+
     // Bids through a player of its strategy made for the bid alone, which
     // is kept when it left the deal, for its fault.
     int bid(const BidsSoFar& bids) override {
@@ -99,6 +107,13 @@ public:
     void played(const KavPlayer& /*mover*/, const std::vector<Card>& /*cards*/) override {}
     void bidMade(const KavPlayer& bidder, int bid) override {
         ++tally.bids[static_cast<std::size_t>(sideOf(bidder))][static_cast<std::size_t>(bid)];
+    }
+    void callMade(const KavPlayer& caller, Call call) override {
+        const auto side = static_cast<std::size_t>(sideOf(caller));
+        ++tally.calls[side][static_cast<std::size_t>(call)];
+        if (call == Call::Pass && caller.getSeat() == landlordSeat) {
+            ++tally.landlordPasses[side];
+        }
     }
 
     // The deal's points and who won at what bid; a forfeit during the
@@ -202,7 +217,9 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
     Game game(
         &alice, &bob, &cy, [&generator](int n) { return generator(n); }, table);
     BidCounter bidCounter({&alice, &bob, &cy}, lone);
-    if (settings.bidding) {
+    if (settings.doubling) {
+        game.doubleAfterBidding();
+    } else if (settings.bidding) {
         game.bidForLandlord();
     }
     if (settings.match) {
@@ -298,6 +315,10 @@ void SideTally::add(double dealPoints, const BiddingDeal& deal, bool wasLandlord
     for (int b = 0; b <= highestBid; ++b) {
         bids[static_cast<std::size_t>(b)] += deal.bids[static_cast<std::size_t>(side)][static_cast<std::size_t>(b)];
     }
+    for (std::size_t c = 0; c < calls.size(); ++c) {
+        calls[c] += deal.calls[static_cast<std::size_t>(side)][c];
+    }
+    landlordPasses += deal.landlordPasses[static_cast<std::size_t>(side)];
     if (!wasLandlord) {
         return;
     }
@@ -321,6 +342,10 @@ void SideTally::merge(const SideTally& other) {
         landlordAt[b] += other.landlordAt[b];
         wonAt[b] += other.wonAt[b];
     }
+    for (std::size_t c = 0; c < calls.size(); ++c) {
+        calls[c] += other.calls[c];
+    }
+    landlordPasses += other.landlordPasses;
 }
 
 namespace {

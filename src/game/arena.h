@@ -42,6 +42,8 @@ struct ArenaSettings {
     // A duel: every deal played twice, `landlord` (A) as the landlord
     // against `farmers` (B), then B as the landlord against A's farmers.
     bool duel = false;
+    // With bidding: each farmer may double the stake, and the landlord redouble it.
+    bool doubling = false;
     // Takes the record of each deal played to its end (or forfeited), one
     // call at a time, in the order the deals end; null for no records.
     std::function<void(const std::string& record)> record;
@@ -103,6 +105,9 @@ struct BiddingDeal {
     int stake = 0;
     // Every bid made, passes first, by side: the lone strategy's, then the pair's.
     std::array<std::array<int, highestBid + 1>, 2> bids{};
+    // Every call made, by side; and the landlord's passes, which a farmer's pass does not tell apart.
+    std::array<std::array<int, callCount>, 2> calls{};
+    std::array<int, 2> landlordPasses{};
 };
 
 // How one strategy fared in deals with bidding.
@@ -115,6 +120,8 @@ struct SideTally {
     std::array<long long, highestBid + 1> bids{};  // every bid made, passes first
     std::array<int, highestBid + 1> landlordAt{};  // deals it was the landlord at each winning bid
     std::array<int, highestBid + 1> wonAt{};       // and won
+    std::array<long long, callCount> calls{};      // with doubling, every call made
+    long long landlordPasses = 0;                  // of which passes of the landlord's redouble
 
     // A deal's points a player of the side, whether one of its players was the landlord.
     void add(double dealPoints, const BiddingDeal& deal, bool wasLandlord, int side);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 int randomIndex(int n) { return std::rand() % n; }
@@ -77,6 +78,34 @@ int Game::bidFrom(int first, bool lastDealing) {
     return -1;
 }
 
+bool Game::callDoubles(int landlord, const std::vector<Card>& extra) {
+    for (const int seat : {1, 2, landlordSeat}) {
+        if (seat == landlordSeat && worth.doubled == 0) {
+            break;  // a redouble answers a double
+        }
+        KavPlayer* caller = players[(landlord + seat) % playerCount];
+        const bool yes = caller->doubles(extra, worth.doubled);
+        if (caller->hasLeft() || !out) {
+            return false;
+        }
+        const Call call = yes ? callOfSeat(seat) : Call::Pass;
+        if (call == Call::Redouble) {
+            worth.redoubled = true;
+        } else if (call == Call::Double) {
+            ++worth.doubled;
+        }
+        const bool landlordCalls = seat == landlordSeat;
+        out << caller->getName()
+            << (yes ? (landlordCalls ? " redoubles." : " doubles.")
+                    : (landlordCalls ? " does not redouble." : " does not double."))
+            << std::endl;
+        for (DealWatcher* watcher : watchers) {
+            watcher->callMade(*caller, call);
+        }
+    }
+    return static_cast<bool>(out);
+}
+
 void Game::countIntoStake(const PackedPlay& move, int seat) {
     if (move.type == PatternType::None || move.type == PatternType::Invalid) {
         return;
@@ -124,14 +153,22 @@ void Game::run() {
     }
     deal = DealState(hands, landlordSeat);
     seatsGiven = true;
+    if (takeBacks) {
+        for (int k = 0; k < playerCount; ++k) {
+            seatedHands[static_cast<std::size_t>(k)] = players[k]->getHand();
+        }
+    }
     out << players[landlord]->getName() << " is the landlord." << std::endl;
     if (!out) {
         return;
     }
-    if (!watchers.empty()) {
+    if (!watchers.empty() || doubling) {
         const std::vector<Card> leftover(deck.begin() + cardsDealtRoundRobin, deck.end());
         for (DealWatcher* watcher : watchers) {
             watcher->landlordChosen(*players[landlord], leftover);
+        }
+        if (doubling && !callDoubles(landlord, leftover)) {
+            return;
         }
     }
 
@@ -145,6 +182,12 @@ void Game::run() {
         std::vector<Card> currentCards = mover->play();
         if (mover->hasLeft()) {
             return;
+        }
+        if (mover->asksTakeBack()) {
+            if (takeBacks) {
+                takeBack(*mover);
+            }
+            continue;
         }
         const PackedCounts cards = packed::packedOf(countsOf(currentCards));
         // Cards the mover does not hold cannot be played: a fault of the
@@ -166,6 +209,9 @@ void Game::run() {
         move.cards = cards;
         countIntoStake(move, seat);
         deal.apply(move);
+        if (takeBacks) {
+            history.push_back({mover, currentCards});
+        }
         players[0]->observePlay(seat, currentCards);
         players[1]->observePlay(seat, currentCards);
         if (!watchers.empty()) {
@@ -184,6 +230,47 @@ void Game::run() {
             out << (deal.winner() == landlordSeat ? "Landlord wins!" : "Farmers win!") << std::endl;
             return;
         }
+    }
+}
+
+void Game::takeBack(const KavPlayer& mover) {
+    const auto last =
+        std::find_if(history.rbegin(), history.rend(), [&mover](const PlayMade& play) { return play.mover == &mover; });
+    if (last == history.rend()) {
+        return;
+    }
+    history.erase(std::prev(last.base()), history.end());
+    std::array<PackedCounts, seatCount> hands{};
+    for (int k = 0; k < playerCount; ++k) {
+        const int given = players[k]->getSeat();
+        players[k]->startAgain(seatedHands[static_cast<std::size_t>(k)]);
+        players[k]->setSeat(given);
+        hands[static_cast<std::size_t>(given)] = packed::packedOf(countsOf(players[k]->getHand()));
+    }
+    deal = DealState(hands, landlordSeat);
+    worth.bombs = 0;
+    worth.rocket = false;
+    playsMade = {};
+    // The plays kept, as the deal first saw them: each leaves its mover's
+    // hand, counts into the stake and the deal, and is seen by every player.
+    for (const PlayMade& play : history) {
+        const int seat = play.mover->getSeat();
+        const PackedCounts cards = packed::packedOf(countsOf(play.cards));
+        for (KavPlayer* player : players) {
+            if (player == play.mover) {
+                player->removeCards(play.cards);
+            }
+        }
+        PackedPlay move = packedClassify(cards);
+        move.cards = cards;
+        countIntoStake(move, seat);
+        deal.apply(move);
+        for (KavPlayer* player : players) {
+            player->observePlay(seat, play.cards);
+        }
+    }
+    for (DealWatcher* watcher : watchers) {
+        watcher->takenBack(mover, history);
     }
 }
 

@@ -43,11 +43,23 @@ public:
     // player who bids first, the others follow in turn; when all pass the
     // cards are dealt again from the next random numbers.
     void bidForLandlord() { bidding = true; }
+    // With the bidding, and once the landlord has taken the extra cards,
+    // each farmer in turn may double the stake, and when one did the
+    // landlord may redouble.
+    void doubleAfterBidding() {
+        bidding = true;
+        doubling = true;
+    }
     // What the deal is worth: the winning bid (1 without bidding), the bombs
     // and the rocket played, and a clean sweep once the deal is won.
     const Stake& stake() const { return worth; }
     // Whether the seats are given: the landlord is known and the play began.
     bool seated() const { return seatsGiven; }
+    // A player that asks to take back its last play (asksTakeBack) has it
+    // taken back with the plays after it, and plays again: the deal and every
+    // player's knowledge of it are followed again from the start up to that
+    // play. Without this, such a player is only asked again.
+    void offerTakeBacks() { takeBacks = true; }
 
     // Writes a play strongest first, or "YAO BU QI" for a pass, then an empty line.
     void printPlay(std::vector<Card> group);
@@ -67,13 +79,25 @@ private:
     // -1 when everyone passed and the cards must be dealt again (or the
     // output failed, which `out` tells).
     int bidFrom(int first, bool lastDealing);
+    // The calls of the doubling, from the player who is the landlord:
+    // false when a player left the deal or the output failed.
+    bool callDoubles(int landlord, const std::vector<Card>& extra);
     // Counts a play into the stake.
     void countIntoStake(const PackedPlay& move, int seat);
+    // Takes back the mover's last play and those after it; nothing when it
+    // has made none.
+    void takeBack(const KavPlayer& mover);
 
     DealState deal;
     bool bidding = false;
+    bool doubling = false;
     bool seatsGiven = false;
     Stake worth;
+    bool takeBacks = false;
+    // With takebacks: each player's hand once the seats were given, and the
+    // plays since.
+    std::array<std::vector<Card>, playerCount> seatedHands;
+    std::vector<PlayMade> history;
     std::array<int, seatCount> playsMade{};
     std::string failure;
     std::vector<DealWatcher*> watchers;

@@ -225,6 +225,15 @@ void Hints::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& l
         << " the three cards left over: " << joinSortedFaces(leftover) << std::endl;
 }
 
+void Hints::noteStakeChange() {
+    if (settings.notes && dealStake != nullptr && dealStake->value() != stakeNoted) {
+        stakeNoted = dealStake->value();
+        out << "the stake doubles: " << stakeNoted << std::endl;
+    }
+}
+
+void Hints::callMade(const KavPlayer& /*caller*/, Call /*call*/) { noteStakeChange(); }
+
 void Hints::aboutToPlay(const KavPlayer& mover) {
     if (settings.notes && settings.atTerminal && settings.opponentsThink && &mover != person) {
         thinking.emplace(mover.getName() + " is thinking\u2026", ThinkingNotice::patience);
@@ -233,10 +242,7 @@ void Hints::aboutToPlay(const KavPlayer& mover) {
 
 void Hints::played(const KavPlayer& mover, const std::vector<Card>& /*cards*/) {
     thinking.reset();
-    if (settings.notes && dealStake != nullptr && dealStake->value() != stakeNoted) {
-        stakeNoted = dealStake->value();
-        out << "the stake doubles: " << stakeNoted << std::endl;
-    }
+    noteStakeChange();
     if (!settings.notes || dealState == nullptr || mover.hasNoCards() || !dealState->leading()) {
         return;
     }

@@ -56,6 +56,7 @@ public:
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& mover) override;
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    void callMade(const KavPlayer& caller, Call call) override;
 
     // "You win." or "You lose.", and the cards left in hand, once the deal
     // has been played to its end.
@@ -63,6 +64,8 @@ public:
 
 private:
     std::string nameOf(const KavPlayer& player) const;
+    // With bidding: a line when the stake has doubled since it was last noted.
+    void noteStakeChange();
     std::vector<Card> suggestion(const KavPlayer& human);
 
     std::array<const KavPlayer*, seatCount> players;

@@ -15,11 +15,29 @@
 
 namespace {
 
-// A seat that makes the plays its record holds, then leaves the deal.
+// What a seat's record holds of it: its plays, bids and calls.
+struct SeatSteps {
+    std::vector<std::vector<Card>> plays;
+    std::vector<int> bids;
+    std::vector<Call> calls;
+};
+
+// A seat that makes the plays, bids and calls its record holds, then leaves the deal.
 class RecordedPlayer : public KavPlayer {
 public:
-    RecordedPlayer(std::string name, std::ostream& out, std::vector<std::vector<Card>> plays, std::vector<int> bids)
-        : KavPlayer(std::move(name), out), plays(std::move(plays)), bids(std::move(bids)) {}
+    RecordedPlayer(std::string name, std::ostream& out, SeatSteps steps)
+        : KavPlayer(std::move(name), out),
+          plays(std::move(steps.plays)),
+          bids(std::move(steps.bids)),
+          calls(std::move(steps.calls)) {}
+
+    bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) override {
+        if (nextCall >= calls.size()) {
+            leaveDeal();
+            return false;
+        }
+        return calls[nextCall++] != Call::Pass;
+    }
 
     int bid(const BidsSoFar& /*bids*/) override {
         if (nextBid >= bids.size()) {
@@ -44,6 +62,8 @@ private:
     std::size_t next = 0;
     std::vector<int> bids;
     std::size_t nextBid = 0;
+    std::vector<Call> calls;
+    std::size_t nextCall = 0;
 };
 
 // The player index of the landlord in the deal the number names, and
@@ -132,6 +152,30 @@ DealtAgain dealAgain(const DealRecord& record) {
     return dealt;
 }
 
+// The person's recorded lines, each written to `out` as it is read, as the
+// terminal showed it where it was typed.
+class EchoedLines final : public LineSource {
+public:
+    EchoedLines(LineSource& from, std::ostream& out) : from(from), out(out) {}
+
+    ReadResult readLine(LineSink& sink) override {
+        struct Whole final : LineSink {
+            std::string text;
+            void take(std::string_view piece) override { text.append(piece); }
+        } line;
+        const ReadResult read = from.readLine(line);
+        if (read == ReadResult::Line) {
+            out << printable(line.text, false, static_cast<int>(line.text.size())) << '\n';
+            sink.take(line.text);
+        }
+        return read;
+    }
+
+private:
+    LineSource& from;
+    std::ostream& out;
+};
+
 }  // namespace
 
 bool dealtAsRecorded(const DealRecord& record) { return dealAgain(record).same; }
@@ -143,8 +187,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         outcome.failure = "the hands recorded are not those of deal " + std::to_string(record.deal);
         return outcome;
     }
-    std::array<std::vector<std::vector<Card>>, seatCount> plays;
-    std::array<std::vector<int>, seatCount> bids;
+    std::array<SeatSteps, seatCount> seats;
     std::string typed;
     for (const RecordStep& step : record.bids) {
         if (step.kind == StepKind::Redeal) {
@@ -156,17 +199,29 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
                                                         : std::string(bidWord(step.bid))) +
                      "\n";
         } else if (step.kind == StepKind::Bid) {
-            bids[static_cast<std::size_t>(step.seat)].push_back(step.bid);
+            seats[static_cast<std::size_t>(step.seat)].bids.push_back(step.bid);
+        }
+    }
+    for (const RecordStep& step : record.calls) {
+        if (step.seat == record.person) {
+            typed += (step.kind == StepKind::RefusedCall ? step.text
+                      : step.call == Call::Pass          ? std::string()
+                                                         : std::string(callWord(step.call))) +
+                     "\n";
+        } else if (step.kind == StepKind::Call) {
+            seats[static_cast<std::size_t>(step.seat)].calls.push_back(step.call);
         }
     }
     for (const RecordStep& step : record.steps) {
         if (step.seat == record.person) {
             typed += (step.kind == StepKind::Refused ? step.text : joinFaces(step.cards)) + "\n";
         } else if (step.kind == StepKind::Played) {
-            plays[static_cast<std::size_t>(step.seat)].push_back(step.cards);
+            seats[static_cast<std::size_t>(step.seat)].plays.push_back(step.cards);
         }
     }
-    TextLineSource lines(typed);
+    TextLineSource recorded(typed);
+    EchoedLines echoed(recorded, out);
+    LineSource& lines = settings.echoTyped ? static_cast<LineSource&>(echoed) : recorded;
     std::array<std::unique_ptr<KavPlayer>, playerCount> players;
     std::array<const KavPlayer*, playerCount> seen{};
     for (int index = 0; index < playerCount; ++index) {
@@ -177,16 +232,23 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
         if (seat == record.person) {
             players[static_cast<std::size_t>(index)] = std::make_unique<KavHumanPlayer>(name, lines, out);
         } else {
-            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, plays[at], bids[at]);
+            players[static_cast<std::size_t>(index)] = std::make_unique<RecordedPlayer>(name, out, seats[at]);
         }
         seen[static_cast<std::size_t>(index)] = players[static_cast<std::size_t>(index)].get();
     }
     if (settings.namePrompt) {
         out << "Please input your name:" << std::endl;
+        if (settings.echoTyped && record.person >= 0) {
+            out << printable(record.names[static_cast<std::size_t>(record.person)], false,
+                             static_cast<int>(longestName))
+                << std::endl;
+        }
     }
     std::srand(record.deal);
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
-    if (!record.bids.empty()) {
+    if (!record.calls.empty()) {
+        game.doubleAfterBidding();
+    } else if (!record.bids.empty()) {
         game.bidForLandlord();
     }
     if (settings.watcher != nullptr) {
@@ -201,6 +263,9 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     game.run();
     outcome.finished = game.state().winner() >= 0;
     outcome.landlordWon = game.state().winner() == landlordSeat;
+    if (!record.bids.empty() && outcome.finished) {
+        outcome.stake = game.stake().describe();
+    }
     if (review) {
         outcome.review = review->lines();
     }

@@ -14,12 +14,14 @@ struct ReplaySettings {
     int reviewSeat = -1;             // the seat whose decisions are reviewed, or -1 for none
     StrongSettings adviser;          // how the review searches
     DealWatcher* watcher = nullptr;  // told of the deal as it goes (to wait for a key), or null
+    bool echoTyped = false;          // the person's lines written after their prompts, as a terminal echoed them
 };
 
 struct ReplayOutcome {
     std::string failure;  // why the record cannot be the deal it names; empty when it was replayed
     bool finished = false;
     bool landlordWon = false;
+    std::string stake;  // with bidding, the stake and how it arose
     std::vector<std::string> review;
 };
 

@@ -49,6 +49,12 @@ void Review::played(const KavPlayer& mover, const std::vector<Card>& cards) {
     }
 }
 
+void Review::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>& kept) {
+    const auto made =
+        std::count_if(kept.begin(), kept.end(), [this](const PlayMade& play) { return play.mover == &person; });
+    decisions.resize(std::min(decisions.size(), static_cast<std::size_t>(made)));
+}
+
 std::vector<std::string> Review::lines() const {
     struct Judged {
         RankCounts strongPlay;

@@ -32,6 +32,8 @@ public:
     void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
     void aboutToPlay(const KavPlayer& mover) override;
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    // The decisions of the plays taken back are no longer the person's.
+    void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
 
     // The review, one line a decision; nothing when the person made none.
     std::vector<std::string> lines() const;

@@ -17,6 +17,12 @@ std::string countOfBombs(int bombs) {
 
 std::string Stake::describe() const {
     std::string text = "bid " + std::to_string(bid);
+    if (doubled > 0) {
+        text += doubled == 1 ? ", doubled" : ", doubled twice";
+    }
+    if (redoubled) {
+        text += ", redoubled";
+    }
     if (bombs > 0) {
         text += ", " + countOfBombs(bombs);
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -65,6 +66,45 @@ std::string_view ReplyLines::firstPart() const {
     return held.substr(0, std::min(held.find('\n'), longestReply));
 }
 
+namespace {
+
+// The process groups of the programs running now, for a signal's handler
+// to end them all: a slot is 0 when free.
+std::array<std::atomic<pid_t>, 512> runningGroups{};
+
+void noteGroup(pid_t group) {
+    for (std::atomic<pid_t>& slot : runningGroups) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, group)) {
+            return;
+        }
+    }
+}
+
+void forgetGroup(pid_t group) {
+    for (std::atomic<pid_t>& slot : runningGroups) {
+        pid_t held = group;
+        if (slot.compare_exchange_strong(held, 0)) {
+            return;
+        }
+    }
+}
+
+// Once every program has been ended at once, no other is given a moment to leave.
+std::atomic<bool> hurried{false};
+
+}  // namespace
+
+void endEveryProgram() {
+    hurried = true;
+    for (const std::atomic<pid_t>& slot : runningGroups) {
+        const pid_t group = slot.load();
+        if (group > 0) {
+            kill(-group, SIGKILL);
+        }
+    }
+}
+
 BotProcess::BotProcess(std::string command, std::function<bool()> cancelled)
     : text(std::move(command)), cancelled(std::move(cancelled)) {}
 
@@ -97,6 +137,7 @@ int BotProcess::start() {
     sigaddset(&defaults, SIGCHLD);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);
@@ -118,6 +159,7 @@ int BotProcess::start() {
         return refused;
     }
     child = started;
+    noteGroup(child);
     exited = false;
     input = in[0];
     output = out[0];
@@ -254,11 +296,12 @@ void BotProcess::stop() {
         return;
     }
     // A program that reads its end of input has a moment to leave by itself.
-    for (int i = 0; i < exitChecks && !hasEnded(); ++i) {
+    for (int i = 0; i < exitChecks && !hurried && !hasEnded(); ++i) {
         usleep(static_cast<useconds_t>(exitCheckGap.count()));
     }
     kill(-child, SIGKILL);  // the program if it stayed, and whatever it left behind
     reap(0);
+    forgetGroup(child);
     child = -1;
     exited = false;
 }

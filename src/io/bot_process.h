@@ -102,6 +102,10 @@ private:
     ReplyLines lines;
 };
 
+// Kills the process group of every program running now; safe in a signal
+// handler.
+void endEveryProgram();
+
 // Makes this process the reaper of every process it starts and their
 // descendants, even those that leave their parent's process group or session.
 void adoptOrphans();

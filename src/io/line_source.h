@@ -19,6 +19,9 @@ enum class ReadResult {
     Line,    // a whole line was read (the last one may lack its line break)
     End,     // input is over
     Failed,  // input cannot be read; error() tells why
+    // No line: the person asks to take back their last play (the screen's
+    // key for it, where the game allows it).
+    TakeBack,
 };
 
 // Where the person's lines come from.

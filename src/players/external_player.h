@@ -78,6 +78,8 @@ public:
     // then `bid` with the bids so far, answered by 1, 2, 3 or pass; for a
     // program not known to bid, the count rule's bid, and nothing is sent.
     int bid(const BidsSoFar& soFar) override;
+    // With doubling, the program is not asked: its seat never doubles.
+    bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) override { return false; }
 
     // Judges what the program wrote since its last answer, once the deal's
     // plays are over: a line no one asked for loses this deal, so that it

@@ -25,6 +25,12 @@ void KavPlayer::takeCard(Card card) {
 
 void KavPlayer::setSeat(int seat) { this->seat = seat; }
 
+void KavPlayer::startAgain(std::vector<Card> seatedHand) {
+    hand = std::move(seatedHand);
+    lastSeat = -1;
+    lastPlay.clear();
+}
+
 void KavPlayer::showHand() {
     *out << name << " holds: ";
     writeFaces(*out, hand);

@@ -8,6 +8,7 @@
 #include "analysis/rank_table.h"
 #include "cards/card.h"
 #include "players/bidding.h"
+#include "players/doubling.h"
 
 // What the rules check says of a proposed play.
 enum class PlayVerdict {
@@ -52,8 +53,16 @@ public:
     // bids so far, or passBid. The computer bids by the plain rule of hand
     // strength.
     virtual int bid(const BidsSoFar& bids) { return greedyBid(hand, bids); }
+    // With doubling, once the seats are known and the landlord holds the
+    // three extra cards `extra`: whether to double the stake (a farmer) or
+    // to redouble it after `doubledSoFar` doubles (the landlord). The
+    // computer calls by the plain rule of hand strength.
+    virtual bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) { return greedyDoubles(hand, seat); }
     // Gives the cards back when everyone passed and the cards are dealt again.
     void giveBackCards() { hand.clear(); }
+    // Holds the hand again as it was once the seats were given, with no play
+    // seen: the deal is about to be followed again from its start.
+    void startAgain(std::vector<Card> seatedHand);
 
     std::string getName() const { return name; }
     bool hasNoCards() const { return hand.empty(); }
@@ -67,6 +76,9 @@ public:
     bool isValidPlay(const std::vector<Card>& group) const;
     // True once the player can no longer act, which ends the deal unfinished.
     bool hasLeft() const { return left; }
+    // True when the play just returned is none: the player asked instead to
+    // take back its last play.
+    bool asksTakeBack() const { return takeBack; }
 
     // Counts the group into the one table shared by every caller; the result
     // is good until the next call.
@@ -81,6 +93,7 @@ public:
 
 protected:
     void leaveDeal() { left = true; }
+    void askTakeBack(bool asked) { takeBack = asked; }
     // removeCards for a group already sorted strongest first, without a copy.
     void removeSorted(const std::vector<Card>& group);
     std::ostream& output() const { return *out; }
@@ -93,4 +106,5 @@ private:
     int lastSeat = -1;
     std::vector<Card> lastPlay;
     bool left = false;
+    bool takeBack = false;
 };

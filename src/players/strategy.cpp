@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "players/panel_player.h"
+#include "players/planning_player.h"
 #include "players/strong_player.h"
 
 const StrategyEntry& entryOf(Strategy strategy) {
@@ -94,6 +95,8 @@ std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::s
         case Strategy::Bomber:
         case Strategy::Steady:
             return std::make_unique<PanelPlayer>(std::move(name), out, entry.strategy, making.deal);
+        case Strategy::Planner:
+            return std::make_unique<PlanningPlayer>(std::move(name), out);
         case Strategy::Search:
         case Strategy::Mixed:
         case Strategy::Expert:

@@ -23,6 +23,7 @@ enum class Strategy {
     Hoarder,   // traits: keeps its sets, 2s and jokers whole, leads its lowest
     Bomber,    // traits: bombs at once, beats its partner, leads its strongest
     Steady,    // traits with settings the search does not weigh
+    Planner,   // plans its hand into the fewest plays, searching nothing
     Search,    // search, its playouts all greedy
     Mixed,     // search, its playouts in a mixture of styles
     Expert,    // search, its playouts by role, ending in an exact search
@@ -55,6 +56,7 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
     {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, 2s and jokers back", 0, {}},
     {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats its partner", 0, {}},
     {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late", 0, {}},
+    {Strategy::Planner, "planner", "medium", "plans its hand into the fewest plays, bombs kept whole", 0, {}},
     {Strategy::Search,
      "search",
      "hard",

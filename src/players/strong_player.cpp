@@ -6,6 +6,7 @@
 #include "search/bid_chance.h"
 #include "search/packed_play.h"
 #include "search/seeds.h"
+#include "search/side_chance.h"
 
 void SeatKnowledge::begin(const std::vector<Card>& hand, int seat) {
     own = seat;
@@ -99,6 +100,19 @@ double StrongPlayer::playoutShareAsLandlord(int bidsBefore) const {
 
 double StrongPlayer::chanceAsLandlord(int bidsBefore) const {
     return settings.bids.calibration.chance(playoutShareAsLandlord(bidsBefore));
+}
+
+bool StrongPlayer::doubles(const std::vector<Card>& extra, int doubledSoFar) {
+    if (!thinks()) {
+        return KavPlayer::doubles(extra, doubledSoFar);
+    }
+    // Each call of a deal from its own seed: the deal and the seat.
+    constexpr std::uint64_t callSalt = 0xd0b1ed0b1edULL;
+    const std::uint64_t seed = (settings.dealNumber * seatCount + static_cast<std::uint64_t>(getSeat())) ^ callSalt;
+    const double chance =
+        sideChance(packed::packedOf(countsOf(getHand())), getSeat(), packed::packedOf(countsOf(extra)),
+                   doublingPlayouts, seed, settings.model.styles != PlayoutStyles::Greedy);
+    return doublesAt(chance, getSeat());
 }
 
 int StrongPlayer::bid(const BidsSoFar& bids) {

@@ -51,6 +51,9 @@ public:
     // its own strength).
     double playoutShareAsLandlord(int bidsBefore) const;
     double chanceAsLandlord(int bidsBefore) const;
+    // Doubles, or redoubles, by its chance of winning with the seats known,
+    // from playouts of the cards it cannot see, in the roles it searches in.
+    bool doubles(const std::vector<Card>& extra, int doubledSoFar) override;
 
     const SearchStats& lastSearch() const { return stats; }
     bool thinks() const { return getSeat() == landlordSeat ? asLandlord : asFarmer; }

@@ -51,6 +51,10 @@ std::string stepLine(const RecordStep& step) {
             return "refused-bid " + seat + " " + escapeText(step.text);
         case StepKind::Redeal:
             return "redeal";
+        case StepKind::Call:
+            return "call " + seat + " " + std::string(callWord(step.call));
+        case StepKind::RefusedCall:
+            return "refused-call " + seat + " " + escapeText(step.text);
         default:
             return "played " + seat + " " + facesOrPass(step.cards);
     }
@@ -69,6 +73,9 @@ std::string recordText(const DealRecord& record) {
     std::string text;
     for (const std::string& line : openingLines(record)) {
         text += line + '\n';
+    }
+    for (const RecordStep& step : record.calls) {
+        text += stepLine(step) + '\n';
     }
     for (const RecordStep& step : record.steps) {
         text += stepLine(step) + '\n';

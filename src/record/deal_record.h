@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "players/doubling.h"
 
 // The first line of every record file: the format and its version.
 inline constexpr std::string_view recordFirstLine = "climb-record 1";
@@ -20,6 +21,9 @@ enum class StepKind {
     Bid,         // a seat bid, or passed (`bid` passBid)
     RefusedBid,  // the person typed a line that is no bid the rules allow
     Redeal,      // everyone passed: the cards were dealt again
+    // With doubling, after the opening lines and before the first play:
+    Call,         // a seat's call (`call`), a pass too
+    RefusedCall,  // the person typed a line that is neither the call nor empty
 };
 
 struct RecordStep {
@@ -28,6 +32,7 @@ struct RecordStep {
     std::vector<Card> cards;  // a play's cards, strongest first
     std::string text;         // a refused line's words, or why the deal was forfeited
     int bid = 0;              // a bid's
+    Call call = Call::Pass;   // a call's
 };
 
 // How a recorded deal ended.
@@ -46,6 +51,9 @@ struct DealRecord {
     // With bidding: every bid, refused bid line and redeal, by the seats of
     // the deal as played; empty when the landlord was drawn.
     std::vector<RecordStep> bids;
+    // With doubling: every call and refused call line, in order; empty
+    // when the deal was played without doubling.
+    std::vector<RecordStep> calls;
     std::vector<RecordStep> steps;
     RecordEnd end = RecordEnd::Unfinished;
     std::string score;                  // in a match, the score after the deal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
@@ -57,6 +58,13 @@ RecordEnd endWonBy(int seat) { return seat == landlordSeat ? RecordEnd::Landlord
 
 }  // namespace
 
+void DealRecorder::write(const std::string& line) {
+    if (cutLines) {
+        stepLines.push_back(line);
+    }
+    sink(line + '\n');
+}
+
 void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards) {
     RecordStep step;
     step.seat = mover.getSeat();
@@ -64,12 +72,33 @@ void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards
     if (mover.getHand().empty()) {
         decided = endWonBy(step.seat);
     }
-    sink(stepLine(step) + '\n');
+    if (cutLines) {
+        playLines.push_back(stepLines.size());
+    }
+    write(stepLine(step));
 }
 
 std::string_view DealRecorder::closingLine() const {
     constexpr std::array<std::string_view, 3> ends{"end landlord\n", "end farmers\n", "end unfinished\n"};
     return begun && !closed ? ends[static_cast<std::size_t>(decided)] : std::string_view();
+}
+
+void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>& kept) {
+    if (!cutLines || !begun || closed || kept.size() >= playLines.size()) {
+        return;
+    }
+    const std::size_t from = playLines[kept.size()];
+    playLines.resize(kept.size());
+    const std::vector<std::string> cut(stepLines.begin() + static_cast<std::ptrdiff_t>(from), stepLines.end());
+    stepLines.resize(from);
+    cutLines(static_cast<int>(cut.size()));
+    // Written again in one write, as the comments they are now.
+    std::string text;
+    for (const std::string& line : cut) {
+        stepLines.push_back(line.rfind('#', 0) == 0 ? line : "# taken back: " + line);
+        text += stepLines.back() + '\n';
+    }
+    sink(text);
 }
 
 void DealRecorder::bidMade(const KavPlayer& bidder, int bid) {
@@ -85,6 +114,22 @@ void DealRecorder::dealtAgain() {
     bids.emplace_back(nullptr, step);
 }
 
+void DealRecorder::callMade(const KavPlayer& caller, Call call) {
+    RecordStep step;
+    step.kind = StepKind::Call;
+    step.seat = caller.getSeat();
+    step.call = call;
+    sink(stepLine(step) + '\n');
+}
+
+void DealRecorder::callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
+    RecordStep step;
+    step.kind = StepKind::RefusedCall;
+    step.seat = human.getSeat();
+    step.text = typedText(typed);
+    sink(stepLine(step) + '\n');
+}
+
 void DealRecorder::bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view /*reason*/) {
     RecordStep step;
     step.kind = StepKind::RefusedBid;
@@ -97,7 +142,7 @@ void DealRecorder::refused(const KavPlayer& human, const TypedWords& typed, Play
     step.kind = StepKind::Refused;
     step.seat = human.getSeat();
     step.text = typedText(typed);
-    sink(stepLine(step) + '\n');
+    write(stepLine(step));
 }
 
 void DealRecorder::forfeited(int seat, const std::string& why) {
@@ -107,7 +152,7 @@ void DealRecorder::forfeited(int seat, const std::string& why) {
     step.text = why;
     if (begun && !closed) {
         decided = endWonBy(seat == landlordSeat ? 1 : landlordSeat);
-        sink(stepLine(step) + '\n');
+        write(stepLine(step));
     }
 }
 

@@ -22,6 +22,8 @@
 class DealRecorder final : public DealWatcher, public TurnAdvisor {
 public:
     using Sink = std::function<void(const std::string& lines)>;
+    // Cuts the last `lines` lines the sink took off the record.
+    using Cut = std::function<void(int lines)>;
 
     // `record` holds what the deal itself does not tell: its number, its
     // place in a match, the comments. `person` is null when no person plays.
@@ -33,10 +35,18 @@ public:
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
     void bidMade(const KavPlayer& bidder, int bid) override;
     void dealtAgain() override;
+    // With `cut` given (allowTakeBacks): the lines from the first play taken
+    // back on are cut off, and written again as comments, "# taken back:"
+    // and the line, so that the record plays the deal as it stands and still
+    // shows what was taken back.
+    void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
+    void allowTakeBacks(Cut cut) { cutLines = std::move(cut); }
+    void callMade(const KavPlayer& caller, Call call) override;
 
     void turnBegins(const KavPlayer& /*human*/) override {}
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
     void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
+    void callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // A program from outside lost the deal for its side.
     void forfeited(int seat, const std::string& why);
@@ -61,6 +71,11 @@ private:
     bool begun = false;
     bool closed = false;
     RecordEnd decided = RecordEnd::Unfinished;  // once a play or a forfeit has decided the deal
+    Cut cutLines;
+    // With takebacks: the lines after the opening ones, and where each play's stands.
+    std::vector<std::string> stepLines;
+    std::vector<std::size_t> playLines;
+    void write(const std::string& line);
 };
 
 // The typed words of a refused line, a blank between each.

@@ -132,6 +132,23 @@ bool RecordFile::write(const std::string& text) {
     return true;
 }
 
+bool RecordFile::cutBack(std::size_t bytes) {
+    if (failure != 0) {
+        return false;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        failure = errno;
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (bytes > size || ftruncate(fd, static_cast<off_t>(size - bytes)) != 0) {
+        failure = bytes > size ? EINVAL : errno;
+        return false;
+    }
+    return true;
+}
+
 int openRecordToRead(const std::string& path, std::string& why) {
     // Not blocking, so that a pipe with no writer is refused, not waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

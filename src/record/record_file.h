@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,9 @@ public:
     // Writes the text (whole lines); false once any write has failed, and
     // from then on nothing more is written.
     bool write(const std::string& text);
+    // Cuts the last `bytes` bytes off the file, lines it has just written
+    // (a takeback's); false, as write, once anything has failed.
+    bool cutBack(std::size_t bytes);
 
     // The errno value of the first failed write, or 0.
     int error() const { return failure; }

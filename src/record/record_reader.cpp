@@ -171,7 +171,7 @@ public:
     }
 
 private:
-    enum class Phase { Opening, Playing, Ended };
+    enum class Phase { Opening, Calling, Playing, Ended };
 
     bool fail(int line, const std::string& message) {
         error = std::string(fileName) + ":" + std::to_string(line) + ": " + message;
@@ -243,17 +243,28 @@ private:
         if (phase == Phase::Ended) {
             return fail(line, "'" + printable(words.first) + "' after the end of deal " + std::to_string(current.deal));
         }
+        const std::string after = phase == Phase::Calling ? "' after the first call" : "' after the first play";
         if (words.first == "match" || words.first == "seat" || words.first == "you" || words.first == "hand" ||
             words.first == "extra") {
             return phase == Phase::Opening ? takeOpening(line, words)
-                                           : fail(line, "'" + std::string(words.first) + "' after the first play");
+                                           : fail(line, "'" + std::string(words.first) + after);
         }
         if (words.first == "bid" || words.first == "refused-bid" || words.first == "redeal") {
-            return phase == Phase::Opening ? takeBid(line, words)
+            return phase == Phase::Opening ? takeBid(line, words) : fail(line, "'" + std::string(words.first) + after);
+        }
+        if (words.first == "call" || words.first == "refused-call") {
+            if (phase == Phase::Opening && !beginCalls(line)) {
+                return false;
+            }
+            return phase == Phase::Calling ? takeCall(line, words)
                                            : fail(line, "'" + std::string(words.first) + "' after the first play");
         }
         if (words.first == "played" || words.first == "refused" || words.first == "forfeit" || words.first == "end") {
             if (phase == Phase::Opening && !beginPlay(line)) {
+                return false;
+            }
+            // A deal may end unfinished while the calls are made, but no play comes before the last call.
+            if (phase == Phase::Calling && words.first != "end" && !callsOver(line)) {
                 return false;
             }
             return words.first == "end" ? takeEnd(line, words.rest) : takeStep(line, words);
@@ -281,7 +292,10 @@ private:
         bidding = BidsSoFar{};
         lastBidder = -1;
         firstBidder = -1;
+        highestBidder = -1;
         redeals = 0;
+        callsMade = 0;
+        doublesMade = 0;
         phase = Phase::Opening;
         open = true;
         return true;
@@ -524,6 +538,84 @@ private:
         return true;
     }
 
+    // The doubling follows the bidding and the opening lines, before the first play.
+    bool beginCalls(int line) {
+        if (current.bids.empty()) {
+            return fail(line, "a call in deal " + std::to_string(current.deal) + ", which was not bid for");
+        }
+        if (!beginPlay(line)) {
+            return false;
+        }
+        phase = Phase::Calling;
+        return true;
+    }
+
+    // The seat that calls next: each farmer in turn, then the landlord when
+    // one doubled; -1 when the doubling is over.
+    int nextCaller() const {
+        if (callsMade < seatCount - 1) {
+            return callsMade + 1;
+        }
+        return callsMade == seatCount - 1 && doublesMade > 0 ? landlordSeat : -1;
+    }
+
+    bool callsOver(int line) {
+        if (nextCaller() >= 0) {
+            return fail(line, "deal " + std::to_string(current.deal) + "'s doubling is not over before its first play");
+        }
+        phase = Phase::Playing;
+        return true;
+    }
+
+    // A call, or a refused call line, in turn.
+    bool takeCall(int line, const Words& words) {
+        const Words parts = split(words.rest);
+        const std::optional<int> seat = seatOf(parts.first);
+        if (!seat) {
+            return fail(line, "'" + printable(parts.first) + "' is no seat (0 the landlord, 1 or 2)");
+        }
+        const int next = nextCaller();
+        if (next < 0) {
+            return fail(line, "a call after the doubling is over");
+        }
+        if (*seat != next) {
+            return fail(line, "it is " + who(next) + "'s call, not " + who(*seat) + "'s");
+        }
+        const Call offered = callOfSeat(*seat);
+        RecordStep step;
+        step.seat = *seat;
+        if (words.first == "refused-call") {
+            if (*seat != current.person) {
+                return fail(line, "a refused call for " + who(*seat) + ", who is not the person at the keyboard");
+            }
+            step.kind = StepKind::RefusedCall;
+            TypedWords typed;
+            if (!typedLine(line, parts.rest, typed)) {
+                return false;
+            }
+            step.text = typedText(typed);
+            if (typed.size() == 0 || (typed.size() == 1 && isCallWord(typed.word(0), offered))) {
+                return fail(line, who(*seat) + "'s refused call '" + quoted(step.text) + "' is a call the rules allow");
+            }
+            current.calls.push_back(std::move(step));
+            return true;
+        }
+        const int call = callOfWord(parts.rest);
+        if (call < 0) {
+            return fail(line, "'" + printable(parts.rest) + "' is no call (pass, double or redouble)");
+        }
+        step.kind = StepKind::Call;
+        step.call = static_cast<Call>(call);
+        if (step.call != Call::Pass && step.call != offered) {
+            return fail(line, who(*seat) + " may " + std::string(callWord(offered)) + ", not " +
+                                  std::string(callWord(step.call)));
+        }
+        ++callsMade;
+        doublesMade += step.call == Call::Double ? 1 : 0;
+        current.calls.push_back(std::move(step));
+        return true;
+    }
+
     bool takeStep(int line, const Words& words) {
         const Words parts = split(words.rest);
         const std::optional<int> seat = seatOf(parts.first);
@@ -703,6 +795,9 @@ private:
     int firstBidder = -1;
     int highestBidder = -1;
     int redeals = 0;
+    // The doubling's calls so far.
+    int callsMade = 0;
+    int doublesMade = 0;
 };
 
 RecordReader::RecordReader(LineSource& lines, std::string_view fileName)

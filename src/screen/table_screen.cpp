@@ -21,6 +21,7 @@ constexpr char32_t suggestKey = 's';
 constexpr char32_t helpKey = '?';
 constexpr char32_t leaveKey = 'x';
 constexpr char32_t yesKey = 'y';
+constexpr char32_t takeBackKey = 'u';
 
 // The longest line of faces that may be typed; far more than any play.
 constexpr std::size_t longestTyped = 160;
@@ -41,6 +42,8 @@ constexpr std::string_view helpText =
     "                           s again: its next best play, with its chance\n"
     "  ? or F1                  this help; Right turns to the rules of the\n"
     "                           combinations\n"
+    "  u                        take back your last play, and the plays after it\n"
+    "                           (not in a match)\n"
     "  x                        leave the deal, after a question\n"
     "\n"
     "The faces are 3 to 10, J, Q, K, A, 2, joker (the lower joker) and JOKER.\n"
@@ -53,7 +56,25 @@ constexpr std::array<const char*, 2> helpTitles{"the keys (page 1 of 2)", "the c
 constexpr const char* helpKeys = "Left, Right: the other page   Up, Down, PgUp, PgDn: scroll   other keys: back";
 
 constexpr const char* turnKeys = "<- -> move  m mark  Enter play  Tab complete  s suggest  ? help  x leave";
+constexpr const char* turnKeysWithTakeBack =
+    "<- -> move  m mark  Enter play  Tab complete  s suggest  u undo  ? help  x leave";
 constexpr const char* bidKeys = "1 2 3 then Enter: bid   Enter alone: pass   x leave";
+constexpr const char* doubleKeys = "d then Enter: double   Enter alone: do not   x leave";
+constexpr const char* redoubleKeys = "r then Enter: redouble   Enter alone: do not   x leave";
+
+// What the person is asked while doubling.
+std::string callQuestion(Call offered) {
+    return offered == Call::Double ? "Double the stake? d then Enter doubles; Enter alone does not."
+                                   : "Redouble the stake? r then Enter redoubles; Enter alone does not.";
+}
+
+// "Bob doubled", "you did not redouble".
+std::string callNews(const std::string& who, Call call, bool landlord) {
+    if (call == Call::Pass) {
+        return who + (landlord ? " did not redouble" : " did not double");
+    }
+    return who + (call == Call::Redouble ? " redoubled" : " doubled");
+}
 
 // What the person is asked while bidding.
 std::string bidQuestion(int highest) {
@@ -157,6 +178,9 @@ void TableScreen::beginDeal(const TableDeal& next) {
     roundOver = false;
     playedCounts = RankCounts{};
     recent.clear();
+    wentOut.clear();
+    recentBeforePlay = 0;
+    yourPlays = 0;
     moving = -1;
     thinking = false;
     yourTurn = false;
@@ -169,6 +193,8 @@ void TableScreen::beginDeal(const TableDeal& next) {
     hintShown = -1;
     leaving = false;
     yourBid = false;
+    offered = Call::Pass;
+    calling = false;
     highestBid = passBid;
 }
 
@@ -183,10 +209,13 @@ void TableScreen::startRound() {
 void TableScreen::landlordChosen(const KavPlayer& landlord, const std::vector<Card>& cards) {
     landlordName = &landlord == deal.person ? "you" : landlord.getName();
     leftover = cards;
+    recentBeforePlay = recent.size();
+    calling = deal.doubling;
     draw();
 }
 
 void TableScreen::aboutToPlay(const KavPlayer& mover) {
+    calling = false;
     moving = mover.getSeat();
     if (&mover == deal.person) {
         return;
@@ -196,7 +225,7 @@ void TableScreen::aboutToPlay(const KavPlayer& mover) {
     draw();
 }
 
-void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+void TableScreen::notePlay(const KavPlayer& mover, const std::vector<Card>& cards) {
     if (roundOver) {
         startRound();
     }
@@ -206,8 +235,42 @@ void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards)
     for (const Card& card : cards) {
         ++playedCounts[rankOf(card.face)];
     }
-    recent.push_back((&mover == deal.person ? std::string("you") : mover.getName()) + " " +
-                     (cards.empty() ? std::string("passed") : tableFaces(cards)));
+    const std::string who = &mover == deal.person ? std::string("you") : mover.getName();
+    recent.push_back(who + " " + (cards.empty() ? std::string("passed") : tableFaces(cards)));
+    if (mover.hasNoCards() && !cards.empty()) {
+        wentOut = who + " went out with " + tableFaces(cards);
+    }
+    yourPlays += &mover == deal.person ? 1 : 0;
+}
+
+void TableScreen::takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) {
+    const std::size_t takenAt = recentBeforePlay + kept.size();
+    const std::string taken = takenAt < recent.size() ? recent[takenAt] : std::string("your play");
+    // The table again as after the plays kept, one at a time: a round ends
+    // when the play that stands comes round to its owner.
+    startRound();
+    playedCounts = RankCounts{};
+    recent.resize(recentBeforePlay);
+    yourPlays = 0;
+    int owner = -1;
+    for (const PlayMade& play : kept) {
+        notePlay(*play.mover, play.cards);
+        owner = play.cards.empty() ? owner : play.mover->getSeat();
+        roundOver = nextSeatAfter(play.mover->getSeat()) == owner;
+    }
+    moving = person.getSeat();
+    thinking = false;
+    yourTurn = false;
+    unmarkAll();
+    typed.clear();
+    suggestion.clear();
+    hints.clear();
+    hintShown = -1;
+    message = "taken back: " + taken + ", and what followed; your turn again";
+}
+
+void TableScreen::played(const KavPlayer& mover, const std::vector<Card>& cards) {
+    notePlay(mover, cards);
     thinking = false;
     if (&mover == deal.person) {
         yourTurn = false;
@@ -241,6 +304,32 @@ void TableScreen::dealtAgain() {
     recent.emplace_back("everyone passed: the cards are dealt again");
     highestBid = passBid;
     draw();
+}
+
+void TableScreen::callMade(const KavPlayer& caller, Call call) {
+    const bool you = &caller == deal.person;
+    recent.push_back(callNews(you ? std::string("you") : caller.getName(), call, caller.getSeat() == landlordSeat));
+    if (you) {
+        yourBid = false;
+        yourTurn = false;
+        offered = Call::Pass;
+        typed.clear();
+        message.clear();
+    }
+    draw();
+}
+
+void TableScreen::callAsked(const KavPlayer& /*human*/, Call call) {
+    yourBid = true;
+    offered = call;
+    marked.clear();
+    cursor = 0;
+    message = callQuestion(call);
+}
+
+void TableScreen::callRefused(const KavPlayer& /*human*/, const TypedWords& /*typed*/, std::string_view reason) {
+    typed.clear();
+    message = std::string(reason) + " " + callQuestion(offered);
 }
 
 void TableScreen::bidAsked(const KavPlayer& /*human*/, const BidsSoFar& bids) {
@@ -320,8 +409,13 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                 eraseLastCharacter(typed);
                 break;
             case KeyKind::Escape:
+                // What was said about the line and the marks goes with them.
                 typed.clear();
                 unmarkAll();
+                suggestion.clear();
+                if (!yourBid) {
+                    message.clear();
+                }
                 break;
             case KeyKind::Tab:
                 complete();
@@ -335,7 +429,14 @@ ReadResult TableScreen::readLine(LineSink& sink) {
                         marked[static_cast<std::size_t>(cursor)] = !marked[static_cast<std::size_t>(cursor)];
                     }
                 } else if (key.character == suggestKey && !yourBid) {
+                    message.clear();  // a refusal of what the suggestion replaces
                     suggest();
+                } else if (key.character == takeBackKey && !yourBid) {
+                    if (settings.takeBacks && yourPlays > 0) {
+                        return ReadResult::TakeBack;
+                    }
+                    message = settings.takeBacks ? "nothing to take back: you have not played yet"
+                                                 : "no takeback here: a play stands in a match";
                 } else if (key.character == helpKey) {
                     showHelp();
                 } else if (key.character == leaveKey) {
@@ -361,7 +462,7 @@ bool TableScreen::dealOver(const TableEnd& end) {
     std::vector<std::string> lines{
         "",
         std::string(end.landlordWon ? "  Landlord wins!" : "  Farmers win!") + (youWon ? "  You win." : "  You lose."),
-        "", "  left in hand:"};
+        "  " + wentOut, "", "  left in hand:"};
     for (const KavPlayer* player : deal.players) {
         const std::string who = player == deal.person ? "you" : player->getName();
         lines.push_back("    " + who + " (" + roleWord(*player) + "): " +
@@ -457,6 +558,8 @@ TableView TableScreen::view() const {
                           : "bidding for the landlord's seat: highest bid " + std::to_string(highestBid);
     } else if (landlordName.empty()) {
         shown.table = "dealing...";
+    } else if (calling) {
+        shown.table = "doubling: each farmer may double the stake, then the landlord redouble";
     } else if (yourTurn && person.leads()) {
         shown.table = "you lead: play any combination";
     } else if (yourTurn) {
@@ -480,7 +583,11 @@ TableView TableScreen::view() const {
     shown.bidding = yourBid;
     shown.message = message;
     shown.suggestion = suggestion;
-    shown.keys = yourBid ? bidKeys : yourTurn ? turnKeys : "";
+    const char* callKeys = offered == Call::Redouble ? redoubleKeys : doubleKeys;
+    shown.keys = yourBid              ? (offered == Call::Pass ? bidKeys : callKeys)
+                 : !yourTurn          ? ""
+                 : settings.takeBacks ? turnKeysWithTakeBack
+                                      : turnKeys;
     return shown;
 }
 

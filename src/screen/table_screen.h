@@ -22,6 +22,7 @@ inline constexpr int longestShownName = 20;
 struct TableSettings {
     bool suggestEachTurn = false;  // the expert's play shown at each of the person's turns
     bool opponentsThink = false;   // Alice and Bob search: a notice while they do
+    bool takeBacks = false;        // u takes back the person's last play
 };
 
 // The deal about to be played, as the table needs it.
@@ -35,6 +36,7 @@ struct TableDeal {
     std::string score;             // the match's score before this deal; empty outside a match
     StrongSettings adviser;        // how a suggestion is searched
     const Stake* stake = nullptr;  // with bidding, the deal's stake as it grows
+    bool doubling = false;         // the farmers may double after the bidding
 };
 
 // A deal once played to its end, as the table shows it.
@@ -62,13 +64,17 @@ public:
     void landlordChosen(const KavPlayer& landlord, const std::vector<Card>& leftover) override;
     void aboutToPlay(const KavPlayer& mover) override;
     void played(const KavPlayer& mover, const std::vector<Card>& cards) override;
+    void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
     void bidMade(const KavPlayer& bidder, int bid) override;
     void dealtAgain() override;
+    void callMade(const KavPlayer& caller, Call call) override;
 
     void turnBegins(const KavPlayer& human) override;
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
     void bidAsked(const KavPlayer& human, const BidsSoFar& bids) override;
     void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
+    void callAsked(const KavPlayer& human, Call offered) override;
+    void callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
     // The person's play as a line of faces; End when they leave the deal or
     // the terminal goes away.
@@ -97,6 +103,7 @@ private:
     void unmarkAll();
     std::vector<Card> shownHand() const;
     void startRound();
+    void notePlay(const KavPlayer& mover, const std::vector<Card>& cards);
 
     FullScreen& screen;
     TableSettings settings;
@@ -109,10 +116,15 @@ private:
     bool roundOver = false;
     RankCounts playedCounts{};
     std::vector<std::string> recent;
-    int moving = -1;  // the seat to move
+    std::string wentOut;               // "Alice went out with 9 9": the play that ended the deal
+    std::size_t recentBeforePlay = 0;  // the bids' part of `recent`
+    int yourPlays = 0;                 // the person's plays in the deal
+    int moving = -1;                   // the seat to move
     bool thinking = false;
     bool yourTurn = false;
-    bool yourBid = false;  // the person is asked for a bid: the keys of a play do nothing
+    bool yourBid = false;       // the person is asked for a bid or a call: the keys of a play do nothing
+    Call offered = Call::Pass;  // the call the person is asked for, or Pass for a bid
+    bool calling = false;       // the doubling's calls are being made
     int highestBid = passBid;
     std::vector<bool> marked;
     int cursor = 0;

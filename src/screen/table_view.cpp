@@ -27,8 +27,6 @@ constexpr int suggestionRow = 21;
 constexpr int bottomRule = 22;
 constexpr int keysRow = 23;
 
-// Where each of the other two seats is drawn, and the hand starts.
-constexpr std::array<int, 2> seatColumns{2, 42};
 constexpr int margin = 2;
 // Columns between two cards of one face, and between two faces.
 constexpr int withinGroup = 1;
@@ -116,27 +114,55 @@ void drawHand(Canvas& canvas, const TableView& view) {
     }
 }
 
-// As many of the latest plays as fit on a row, oldest first.
-void drawRecent(Canvas& canvas, const std::vector<std::string>& recent) {
+// Where the other two seats are drawn: at the margin and past the middle.
+std::array<int, 2> seatColumns(const Canvas& canvas) { return {margin, canvas.columns() / 2 + margin}; }
+
+// As many of the latest plays as fit on `rows` rows, oldest first.
+void drawRecent(Canvas& canvas, const std::vector<std::string>& recent, int rows) {
     const std::string label = "before: ";
     const std::string between = " | ";
     const int room = canvas.columns() - 2 * margin - columnsOf(label);
-    std::string line;
+    // Filled from the latest play back, the last row first.
+    std::vector<std::string> lines(1);
     for (auto play = recent.rbegin(); play != recent.rend(); ++play) {
         std::string longer = *play;
-        if (!line.empty()) {
-            longer.append(between).append(line);
+        if (!lines.back().empty()) {
+            longer.append(between).append(lines.back());
         }
-        if (columnsOf(longer) > room) {
+        if (columnsOf(longer) <= room) {
+            lines.back() = longer;
+        } else if (static_cast<int>(lines.size()) < rows && !lines.back().empty() && columnsOf(*play) <= room) {
+            lines.push_back(*play);
+        } else {
             break;
         }
-        line = longer;
     }
-    if (!line.empty()) {
-        canvas.put(recentRow, margin, label, Paint::Faint);
-        canvas.put(recentRow, margin + columnsOf(label), line, Paint::Faint);
+    if (lines.back().empty()) {
+        return;
+    }
+    canvas.put(recentRow, margin, label, Paint::Faint);
+    int row = recentRow;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        canvas.put(row++, margin + columnsOf(label), *line, Paint::Faint);
     }
 }
+
+// The table on a canvas taller than it needs: the rows from `from` down
+// move `by` rows lower, so that the rows between are free.
+class Stretched final : public Canvas {
+public:
+    Stretched(Canvas& canvas, int from, int by) : canvas(canvas), from(from), by(by) {}
+    int rows() const override { return canvas.rows() - by; }
+    int columns() const override { return canvas.columns(); }
+    void put(int row, int column, std::string_view text, Paint paint) override {
+        canvas.put(row >= from ? row + by : row, column, text, paint);
+    }
+
+private:
+    Canvas& canvas;
+    int from;
+    int by;
+};
 
 }  // namespace
 
@@ -158,7 +184,10 @@ std::string tableFaces(const std::vector<Card>& cards) { return joinFaces(tableO
 
 Paint paintOfFace(const Card& card) {
     const int rank = rankOf(card.face);
-    return rank == highestPlainRank ? Paint::Two : rank > highestPlainRank ? Paint::Joker : Paint::Plain;
+    return rank == highestPlainRank  ? Paint::Two
+           : rank == highestRank     ? Paint::HighJoker
+           : rank > highestPlainRank ? Paint::Joker
+                                     : Paint::Plain;
 }
 
 bool tableFits(const Canvas& canvas) { return canvas.rows() >= tableRows && canvas.columns() >= tableColumns; }
@@ -174,7 +203,13 @@ void drawTooSmall(Canvas& canvas) {
     }
 }
 
-void drawTable(const TableView& view, Canvas& canvas) {
+void drawTable(const TableView& view, Canvas& whole) {
+    // A taller terminal shows more of the plays before; a wider one spreads
+    // the seats and fits more on each row.
+    const int extra = std::max(0, whole.rows() - tableRows);
+    Stretched stretched(whole, recentRow + 1, extra);
+    Canvas& canvas = stretched;
+    const std::array<int, 2> seatAt = seatColumns(whole);
     canvas.put(titleRow, 0, "Climb", Paint::Heading);
     canvas.put(titleRow, 7, view.title, Paint::Strong);
     if (!view.landlord.empty()) {
@@ -195,10 +230,10 @@ void drawTable(const TableView& view, Canvas& canvas) {
     canvas.put(scoreRow, 0, view.score);
     rule(canvas, topRule);
     for (std::size_t k = 0; k < view.others.size(); ++k) {
-        drawSeat(canvas, seatColumns[k], view.others[k]);
+        drawSeat(canvas, seatAt[k], view.others[k]);
     }
     canvas.put(tableRow, margin, view.table, Paint::Strong);
-    drawRecent(canvas, view.recent);
+    drawRecent(whole, view.recent, 1 + extra);
     drawStillOut(canvas, view.stillOut);
     rule(canvas, middleRule);
 
@@ -207,7 +242,7 @@ void drawTable(const TableView& view, Canvas& canvas) {
     if (view.you.toMove) {
         canvas.put(yourRow, margin + columnsOf(you) + 3, "your turn", Paint::Warning);
     }
-    drawLastPlay(canvas, yourRow, seatColumns[1], view.you);
+    drawLastPlay(canvas, yourRow, seatAt[1], view.you);
     drawHand(canvas, view);
     if (view.cursor >= 0 || view.bidding) {
         canvas.put(typedRow, margin, (view.bidding ? "bid: " : "play: ") + view.typed + "_");

@@ -56,7 +56,7 @@ int copiesInDeck(int rank);
 // The faces in tableOrder, separated by blanks.
 std::string tableFaces(const std::vector<Card>& cards);
 
-// The paint of a card's face: the 2s and the jokers stand apart.
+// The paint of a card's face: the 2s and each joker stand apart.
 Paint paintOfFace(const Card& card);
 
 // The table of a deal being played, on a canvas of at least tableRows by

@@ -247,3 +247,36 @@ int PlannerRoom::playsLeft(PackedCounts hand) {
 PackedPlay plannerMove(const DealState& deal, PlannerRoom& room) {
     return deal.leading() ? plannedLead(deal, room) : plannedAnswer(deal, room);
 }
+
+namespace {
+
+// The lowest play of the kind among the room's moves, or a pass.
+PackedPlay lowestOfKind(const std::vector<PackedPlay>& moves, PatternType kind) {
+    PackedPlay lowest{};
+    for (const PackedPlay& move : moves) {
+        if (move.type == kind && (lowest.type == PatternType::None || move.mainRank < lowest.mainRank)) {
+            lowest = move;
+        }
+    }
+    return lowest;
+}
+
+}  // namespace
+
+PackedPlay planningPolicyMove(const DealState& deal, PlannerRoom& room) {
+    const int seat = deal.toMove();
+    const PackedPlay planned = plannerMove(deal, room);
+    if (!deal.leading() || seat == landlordSeat) {
+        return planned;
+    }
+    const int partner = seatCount - seat;  // the farmers sit at 1 and 2
+    const int partnerHolds = total(deal.hand(partner));
+    const PackedCounts hand = deal.hand(seat);
+    if (partnerHolds > aboutToGoOut || planned.cards == hand || room.playsLeft(hand) <= 2) {
+        return planned;
+    }
+    packedLegalMoves(hand, true, PackedPlay{}, room.moves);
+    const PackedPlay pair = partnerHolds == 2 ? lowestOfKind(room.moves, PatternType::Pair) : PackedPlay{};
+    const PackedPlay fed = pair.type != PatternType::None ? pair : lowestOfKind(room.moves, PatternType::Single);
+    return fed.type != PatternType::None ? fed : planned;
+}

@@ -56,3 +56,10 @@ struct PlannerRoom {
 // answers the other side only with a play that does not cost it a play,
 // unless that side is close to going out.
 PackedPlay plannerMove(const DealState& deal, PlannerRoom& room);
+
+// The planning policy, a player of its own: the planner's play, except that
+// a farmer that leads while its partner holds one card or two, and can
+// neither go out nor keep the lead to its end, feeds it: its lowest single
+// to a hand of one, its lowest pair to a hand of two (its lowest single
+// when it holds no pair).
+PackedPlay planningPolicyMove(const DealState& deal, PlannerRoom& room);

@@ -9,14 +9,15 @@
 // on a terminal without them, into bold, underline and reverse video.
 enum class Paint {
     Plain,
-    Strong,   // names, the player to move
-    Faint,    // what is only said in passing
-    Heading,  // the title and the labels of each part
-    Two,      // the 2s, the highest of the plain faces
-    Joker,    // the two jokers
-    Marked,   // cards marked to be played
-    Cursor,   // the card the arrow keys stand on
-    Warning,  // a refused play, a question
+    Strong,     // names, the player to move
+    Faint,      // what is only said in passing
+    Heading,    // the title and the labels of each part
+    Two,        // the 2s, the highest of the plain faces
+    Joker,      // the lower joker, "joker"
+    HighJoker,  // the higher joker, "JOKER": a colour of its own, not only a case
+    Marked,     // cards marked to be played
+    Cursor,     // the card the arrow keys stand on
+    Warning,    // a refused play, a question
     count
 };
 

@@ -48,6 +48,7 @@ constexpr std::array<PaintLook, paintCount> paintLooks{{
     {COLOR_CYAN, A_BOLD, A_BOLD},                   // Heading
     {COLOR_YELLOW, A_BOLD, A_BOLD},                 // Two
     {COLOR_MAGENTA, A_BOLD, A_BOLD | A_UNDERLINE},  // Joker
+    {COLOR_RED, A_BOLD, A_BOLD | A_UNDERLINE},      // HighJoker
     {COLOR_GREEN, A_BOLD | A_REVERSE, A_REVERSE},   // Marked
     {-1, A_REVERSE, A_REVERSE | A_UNDERLINE},       // Cursor
     {COLOR_RED, A_BOLD, A_BOLD},                    // Warning

@@ -86,8 +86,8 @@ TEST(CommandLine, EachFormOfEachOptionGivesItsStatusAndMessage) {
         {{"--opponent=greedy", "--think=5"}, 1, dealEnds, true},
         {{"--opponent", "clever"},
          2,
-         "climb: invalid opponent 'clever' (beginner, easy, hard, expert or master; or random, greedy, partner, "
-         "cautious, hoarder, bomber, steady, search, mixed, expert or reader)\n" +
+         "climb: invalid opponent 'clever' (beginner, easy, medium, hard, expert or master; or random, greedy, "
+         "partner, cautious, hoarder, bomber, steady, planner, search, mixed, expert or reader)\n" +
              tryHelp,
          false},
         {{"--think", "0"}, 2, "climb: invalid number of playouts '0' (1 to 1000000)\n" + tryHelp, false},

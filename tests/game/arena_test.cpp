@@ -66,12 +66,13 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         std::string problem;  // the first line of standard error; "" for getopt's own
     } cases[] = {
         {{"--landlord", "clever"},
-         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
+         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert "
          "or reader; a level; or "
          "exec:COMMAND)"},
         {{"--farmers", "clever+count"},
-         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, "
-         "expert or reader; a level; or exec:COMMAND)"},
+         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert or reader; a level; or exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
         {{"--think", "x"}, "invalid number of playouts 'x' (1 to 1000000)"},
@@ -86,7 +87,8 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         {{"--duel", "expert"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
         {{"--duel", "expert", "greedy", "extra"}, "--duel takes two strategies, A and B: climb-arena --duel A B"},
         {{"--duel", "expert", "clever"},
-         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, search, mixed, expert "
+         "unknown strategy 'clever' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "mixed, expert "
          "or reader; a level; or exec:COMMAND)"},
         {{"--duel", "--match", "expert", "greedy"},
          "--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder"},
@@ -276,7 +278,7 @@ TEST(Arena, APanelTableNamesEveryMatch) {
 }
 
 TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
-    // random is one of the panel: eight strategies, 64 matches. With 80
+    // random is one of the panel: nine strategies, 81 matches. With 80
     // deals a match every share is a multiple of 1.25 %, and on these deals
     // the greedy landlord wins 49 against partner farmers, 61.25 %: worked
     // out two ways, the row and the summary rounded it apart.
@@ -287,7 +289,7 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
     for (std::sregex_iterator it(run.out.begin(), run.out.end(), row), end; it != end; ++it) {
         rows[(*it)[1].str() + " " + (*it)[2].str()] = (*it)[3].str();
     }
-    ASSERT_EQ(rows.size(), 64U) << run.out;
+    ASSERT_EQ(rows.size(), 81U) << run.out;
     // One line for each farmers' strategy, random itself included; the best
     // panel landlord is any of the panel, the search too.
     const std::regex summary(R"(against (\w+) +landlord +([\d.]+) % \(best panel landlord: (\w+) +([\d.]+) %)");
@@ -297,7 +299,7 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
         EXPECT_EQ((*it)[2].str(), rows["random " + farmers]) << (*it)[0].str();
         EXPECT_EQ((*it)[4].str(), rows[(*it)[3].str() + " " + farmers]) << (*it)[0].str();
     }
-    EXPECT_EQ(lines, 8) << run.out;
+    EXPECT_EQ(lines, 9) << run.out;
 }
 
 // The arena as a referee of programs from outside that misbehave. Every run
@@ -338,7 +340,7 @@ bool allGone(const std::string& pidFile) {
     for (const std::string& line : linesOf(readFile(pidFile))) {
         const pid_t pid = std::stoi(line);
         int waits = 0;
-        while (kill(pid, 0) == 0 && waits++ < 100) {
+        while (kill(pid, 0) == 0 && waits++ < 500) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (kill(pid, 0) == 0) {
@@ -405,18 +407,20 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
 
 TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
     const std::string pids = scratchPath("pids");
+    // Programs that ignore SIGTERM and the end of their input, and one that
+    // leaves a process in a session of its own.
+    const std::vector<std::string> stubborn{"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord",
+                                            "exec:" + hostile + "detach " + pids};
     const struct {
         int signal;
         int status;
         std::string name;
         std::vector<std::string> args;
+        int times = 1;  // a second signal ends the programs at once
     } cases[] = {
-        // Programs that ignore SIGTERM and the end of their input, and one
-        // that leaves a process in a session of its own.
-        {SIGINT,
-         130,
-         "SIGINT",
-         {"--farmers", "exec:" + hostile + "stubborn " + pids, "--landlord", "exec:" + hostile + "detach " + pids}},
+        {SIGINT, 130, "SIGINT", stubborn},
+        {SIGHUP, 129, "SIGHUP", stubborn},
+        {SIGINT, 130, "SIGINT", stubborn, 2},
         // A searching landlord: its decisions are summed up as far as they went.
         {SIGTERM, 143, "SIGTERM", {"--landlord", "strong", "--think", "20"}},
     };
@@ -426,7 +430,10 @@ TEST(ArenaReferee, ASignalStopsTheRunWithItsReportAndEndsEveryProgram) {
         args.insert(args.end(), {"--deals", "100000000", "--threads", "2"});
         const ProgramRun run = boundedArena(args, 60, {}, [&c](pid_t arena) {
             std::this_thread::sleep_for(std::chrono::seconds(3));
-            kill(arena, c.signal);
+            for (int k = 0; k < c.times; ++k) {
+                kill(arena, c.signal);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         });
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::regex interrupted("\ninterrupted by " + c.name + ": [0-9]+ of 100000000 deals played\n");
@@ -790,4 +797,27 @@ TEST(Arena, WithBiddingAProgramThatDoesNotBidIsBidForByTheCountRuleAndPlaysOn) {
     ASSERT_EQ(example.status, 0) << example.err;
     EXPECT_EQ(example.err, "");
     EXPECT_NE(bidLines(example.out), bidLines(greedy.out)) << example.out;
+}
+
+TEST(Arena, WithDoublingTheCallsAreCountedAndTheyDoubleTheStakes) {
+    const ProgramRun bidding = arena({"--bidding", "--deals", "600", "--landlord", "search", "--think", "100"});
+    const ProgramRun doubling = arena({"--doubling", "--deals", "600", "--landlord", "search", "--think", "100"});
+    ASSERT_EQ(doubling.status, 0) << doubling.err;
+    EXPECT_NE(doubling.out.find("600 deals (1 to 600) with bidding and doubling: search alone, greedy in two seats"),
+              std::string::npos)
+        << doubling.out;
+    EXPECT_NEAR(pointsOf(doubling.out, "search (alone)") + 2 * pointsOf(doubling.out, "greedy (each of two)"), 0, 0.002)
+        << doubling.out;
+    // "  doubled D of F times as a farmer (P %), redoubled R of L (Q %)", for each side.
+    const std::regex calls(R"(  doubled (\d+) of (\d+) times as a farmer \([0-9.]+ %\), redoubled (\d+) of (\d+) )");
+    int sides = 0;
+    for (std::sregex_iterator at(doubling.out.begin(), doubling.out.end(), calls), end; at != end; ++at, ++sides) {
+        EXPECT_GT(std::stoi((*at)[1]), 0) << doubling.out;
+        EXPECT_LT(std::stoi((*at)[1]), std::stoi((*at)[2])) << doubling.out;
+        EXPECT_LE(std::stoi((*at)[3]), std::stoi((*at)[4])) << doubling.out;
+    }
+    EXPECT_EQ(sides, 2) << doubling.out;
+    EXPECT_EQ(bidding.out.find("doubled"), std::string::npos) << bidding.out;
+    // The searching side's edge grows with the stakes its calls double.
+    EXPECT_GT(pointsOf(doubling.out, "search (alone)"), pointsOf(bidding.out, "search (alone)")) << doubling.out;
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <sstream>
 
 #include "game/arena.h"
 #include "game/game.h"
 #include "game/score.h"
+#include "players/kav_human_player.h"
+#include "players/strategy.h"
+#include "record/deal_recorder.h"
+#include "record/record_reader.h"
 #include "support/notation.h"
 
 namespace {
@@ -304,4 +310,246 @@ TEST(Game, AMatchScoresTwiceTheStakeForTheLandlordAndTheStakeForEachFarmer) {
     score.add(false, {&alice, &bob, &you}, 8);
     EXPECT_EQ(score.points, (std::array<int, playerCount>{7, -14, 7}));
     EXPECT_EQ(score.line("Ann"), "score after 2 deals: Alice +7, Bob -14, Ann +7");
+}
+
+namespace {
+
+// The person's lines, each turn by the script: "greedy" (the greedy play),
+// "meek" (the lowest single when leading, else a pass) or "back" (a
+// takeback); greedy once the script is over.
+class TurnScript : public LineSource {
+public:
+    explicit TurnScript(std::deque<std::string> script) : script(std::move(script)) {}
+    void follow(const KavPlayer& who) { person = &who; }
+
+    ReadResult readLine(LineSink& sink) override {
+        const std::string action = script.empty() ? "greedy" : script.front();
+        if (!script.empty()) {
+            script.pop_front();
+        }
+        if (action == "back") {
+            return ReadResult::TakeBack;
+        }
+        KavPlayer greedy = *person;
+        const std::vector<Card> cards = action == "greedy" ? greedy.play()
+                                        : person->leads()  ? std::vector<Card>{person->getHand().back()}
+                                                           : std::vector<Card>{};
+        sink.take(joinFaces(cards));
+        return ReadResult::Line;
+    }
+
+private:
+    std::deque<std::string> script;
+    const KavPlayer* person = nullptr;
+};
+
+// The plays of the deal as they stand: each play, and after a takeback the
+// plays kept.
+class PlayLog : public DealWatcher {
+public:
+    void landlordChosen(const KavPlayer& /*landlord*/, const std::vector<Card>& /*leftover*/) override {}
+    void aboutToPlay(const KavPlayer& /*mover*/) override {}
+    void played(const KavPlayer& mover, const std::vector<Card>& cards) override {
+        plays.push_back(mover.getName() + " " + textOf(cards));
+    }
+    void takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>& kept) override {
+        plays.clear();
+        for (const PlayMade& play : kept) {
+            plays.push_back(play.mover->getName() + " " + textOf(play.cards));
+        }
+        ++takebacks;
+    }
+    std::vector<std::string> plays;
+    int takebacks = 0;
+};
+
+struct TakebackRun {
+    std::vector<std::string> plays;
+    std::string hands;
+    int generatorCalls = 0;
+    int takebacks = 0;
+    std::string record;  // the deal's record, lines cut off by the takebacks
+};
+
+// Deal `seed` against two computer players of the strategy, the person
+// (Cy) playing by the script. In deals 1 and 11 the person is the landlord.
+TakebackRun playScripted(std::uint32_t seed, Strategy strategy, bool offered, std::deque<std::string> script) {
+    std::srand(seed);
+    std::ostringstream out;
+    const PlayerMaking making{seed, 300};
+    const std::unique_ptr<KavPlayer> alice = makeComputerPlayer(entryOf(strategy), "Alice", out, making);
+    const std::unique_ptr<KavPlayer> bob = makeComputerPlayer(entryOf(strategy), "Bob", out, making);
+    TurnScript lines(std::move(script));
+    KavHumanPlayer cy("Cy", lines, out);
+    lines.follow(cy);
+    TakebackRun run;
+    Game game(
+        alice.get(), bob.get(), &cy,
+        [&run](int n) {
+            ++run.generatorCalls;
+            return randomIndex(n);
+        },
+        out);
+    if (offered) {
+        game.offerTakeBacks();
+    }
+    PlayLog log;
+    game.addWatcher(&log);
+    run.record = std::string(recordFirstLine) + "\n";
+    DealRecord opening;
+    opening.deal = seed;
+    DealRecorder recorder(opening, {alice.get(), bob.get(), &cy}, &cy,
+                          [&run](const std::string& lines) { run.record += lines; });
+    recorder.allowTakeBacks([&run](int lines) {
+        for (int k = 0; k < lines; ++k) {
+            run.record.erase(run.record.rfind('\n', run.record.size() - 2) + 1);
+        }
+    });
+    game.addWatcher(&recorder);
+    cy.addAdvisor(&recorder);
+    game.run();
+    recorder.ended(landlordWon({alice.get(), bob.get(), &cy}) ? RecordEnd::Landlord : RecordEnd::Farmers);
+    run.plays = log.plays;
+    run.takebacks = log.takebacks;
+    for (const KavPlayer* player : std::array<const KavPlayer*, seatCount>{alice.get(), bob.get(), &cy}) {
+        run.hands += player->getName() + ": " + textOf(player->getHand()) + "; ";
+    }
+    return run;
+}
+
+}  // namespace
+
+// A takeback leaves the deal, and every computer player's knowledge of it, as
+// if the person had played from there the way they play after it: the same
+// plays follow as in the deal played that way from the start, with the same
+// random numbers drawn.
+TEST(Game, ATakebackUndoesThePersonsPlayAndTheRepliesAndTheDealGoesOnFromThere) {
+    using Script = std::deque<std::string>;
+    const struct {
+        bool offered;
+        Script withTakebacks;
+        Script without;
+        int takebacks;
+    } cases[] = {
+        {true, {"greedy", "back", "meek"}, {"meek"}, 1},
+        {true, {"meek", "greedy", "back", "meek"}, {"meek", "meek"}, 1},
+        {true, {"greedy", "greedy", "back", "back", "meek"}, {"meek"}, 2},
+        // Nothing to take back before the person's first play; the person is asked again.
+        {true, {"back", "meek"}, {"meek"}, 0},
+        // Not offered: the person is only asked again.
+        {false, {"greedy", "back", "meek"}, {"greedy", "meek"}, 0},
+    };
+    for (const Strategy strategy : {Strategy::Greedy, Strategy::Reader}) {
+        for (const std::uint32_t seed : {1U, 11U}) {
+            for (const auto& c : cases) {
+                const TakebackRun taken = playScripted(seed, strategy, c.offered, c.withTakebacks);
+                const TakebackRun straight = playScripted(seed, strategy, false, c.without);
+                const std::string what = std::string(entryOf(strategy).name) + ", deal " + std::to_string(seed) + ", " +
+                                         c.withTakebacks.front() + " " + c.withTakebacks[1];
+                EXPECT_EQ(taken.plays, straight.plays) << what;
+                EXPECT_EQ(taken.hands, straight.hands) << what;
+                EXPECT_EQ(taken.generatorCalls, straight.generatorCalls) << what;
+                EXPECT_EQ(taken.takebacks, c.takebacks) << what;
+                EXPECT_GT(straight.plays.size(), 6U) << what;
+                // The record reads as the deal ended; what was taken back stands in comments.
+                const RecordRead read = readRecord(taken.record, "taken.rec");
+                ASSERT_EQ(read.error, "") << what << "\n" << taken.record;
+                ASSERT_EQ(read.deals.size(), 1U) << what;
+                const RecordRead plain = readRecord(straight.record, "straight.rec");
+                ASSERT_EQ(plain.deals.size(), 1U) << what;
+                ASSERT_EQ(read.deals[0].steps.size(), plain.deals[0].steps.size()) << what;
+                for (std::size_t k = 0; k < plain.deals[0].steps.size(); ++k) {
+                    EXPECT_EQ(textOf(read.deals[0].steps[k].cards), textOf(plain.deals[0].steps[k].cards)) << what;
+                }
+                EXPECT_EQ(read.deals[0].end, plain.deals[0].end) << what;
+                const auto takenBackLines = std::count_if(
+                    read.deals[0].comments.begin(), read.deals[0].comments.end(),
+                    [](const std::string& comment) { return comment.rfind("taken back: played ", 0) == 0; });
+                EXPECT_EQ(takenBackLines > 0, c.takebacks > 0) << what << "\n" << taken.record;
+            }
+            // The play taken back mattered: played, it makes another deal.
+            EXPECT_NE(playScripted(seed, strategy, false, {"greedy"}).plays,
+                      playScripted(seed, strategy, false, {"meek"}).plays);
+        }
+    }
+}
+
+namespace {
+
+// A bidding player that makes the calls it is told, and notes what it was asked.
+class CallingPlayer : public BiddingPlayer {
+public:
+    CallingPlayer(std::string name, std::deque<int> bids, bool call)
+        : BiddingPlayer(std::move(name), std::move(bids), {}), call(call) {}
+    bool doubles(const std::vector<Card>& extra, int doubledSoFar) override {
+        asked.push_back(doubledSoFar);
+        extraSeen = textOf(extra);
+        return call;
+    }
+    bool call;
+    std::vector<int> asked;  // the doubles made before each question
+    std::string extraSeen;
+};
+
+}  // namespace
+
+TEST(Game, EachFarmerMayDoubleAndTheLandlordRedoubleOnlyADouble) {
+    // The draw names Alice first; Bob's 3 makes him the landlord, so Cy and
+    // then Alice are the farmers, in turn.
+    const struct {
+        bool alice, bob, cy;
+        std::string calls;  // the lines after the landlord's
+        int value;
+        std::string described;
+        std::size_t bobAsked;
+    } cases[] = {
+        {false, true, false, "Cy does not double.\nAlice does not double.\n", 3, "bid 3: stake 3", 0},
+        {true, false, false, "Cy does not double.\nAlice doubles.\nBob does not redouble.\n", 6,
+         "bid 3, doubled: stake 6", 1},
+        {true, true, true, "Cy doubles.\nAlice doubles.\nBob redoubles.\n", 24,
+         "bid 3, doubled twice, redoubled: stake 24", 1},
+    };
+    for (const auto& c : cases) {
+        CallingPlayer alice("Alice", {1}, c.alice), bob("Bob", {3}, c.bob), cy("Cy", {}, c.cy);
+        std::vector<int> arguments;
+        std::ostringstream out;
+        Game game(&alice, &bob, &cy, DealingGenerator{{0}, &arguments}, out);
+        game.doubleAfterBidding();
+        game.run();
+        const std::string text = out.str();
+        const std::string landlord = "Bob is the landlord.\n";
+        const std::size_t at = text.find(landlord);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + landlord.size(), c.calls.size()), c.calls) << text;
+        EXPECT_EQ(text.substr(at + landlord.size() + c.calls.size(), 10), "Bob plays:") << text;
+        EXPECT_EQ(game.stake().value(), game.stake().sweep ? 2 * c.value : c.value) << text;
+        EXPECT_EQ(game.stake().describe().substr(0, c.described.find(':')),
+                  c.described.substr(0, c.described.find(':')));
+        EXPECT_EQ(bob.asked.size(), c.bobAsked) << "the landlord is asked only after a double";
+        EXPECT_EQ(alice.asked, std::vector<int>{c.cy ? 1 : 0}) << "Alice is told Cy's double";
+        EXPECT_EQ(cardsOf(cy.extraSeen).size(), 3U) << "the farmers call knowing the landlord's extra cards";
+    }
+    // Without doubling nobody is asked.
+    CallingPlayer alice("Alice", {1}, true), bob("Bob", {3}, true), cy("Cy", {}, true);
+    std::vector<int> arguments;
+    std::ostringstream out;
+    Game game(&alice, &bob, &cy, DealingGenerator{{0}, &arguments}, out);
+    game.bidForLandlord();
+    game.run();
+    EXPECT_TRUE(alice.asked.empty() && bob.asked.empty() && cy.asked.empty());
+    EXPECT_EQ(out.str().find("double"), std::string::npos);
+}
+
+TEST(Game, TheStakeCountsEachDoubleWithTheBombs) {
+    const struct {
+        Stake stake;
+        std::string text;
+    } stakes[] = {
+        {{2, 0, false, false, 1, false}, "bid 2, doubled: stake 4"},
+        {{1, 1, false, false, 2, true}, "bid 1, doubled twice, redoubled, one bomb: stake 16"},
+        {{3, 0, true, true, 1, true}, "bid 3, doubled, redoubled, the rocket, a clean sweep: stake 48"},
+    };
+    for (const auto& s : stakes) {
+        EXPECT_EQ(s.stake.describe(), s.text);
+    }
 }

@@ -1,4 +1,5 @@
 #include "players/bidding.h"
+#include "players/doubling.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,39 @@ TEST(Bidding, WordsAndTheGreedyRuleOfHandStrength) {
     two.add(2);
     EXPECT_EQ(greedyBid(cardsOf("JOKER 2 2 10 9 8 7 6 5 4 3 3 4 5 6 7 8"), two), passBid) << "a 2 is no bid above 2";
     EXPECT_EQ(greedyBid(cardsOf("JOKER joker 2 2 A 10 9 8 6 5 4 3 3 4 5 6 8"), two), 3);
+}
+
+TEST(Doubling, CallWordsAndTheGreedyRuleOfHandStrength) {
+    for (const Call call : {Call::Pass, Call::Double, Call::Redouble}) {
+        EXPECT_EQ(callOfWord(callWord(call)), static_cast<int>(call));
+    }
+    EXPECT_EQ(callOfWord("Double"), -1);
+    const struct {
+        const char* word;
+        Call call;
+        bool makes;
+    } words[] = {
+        {"double", Call::Double, true},    {"d", Call::Double, true},          {"r", Call::Double, false},
+        {"redouble", Call::Double, false}, {"redouble", Call::Redouble, true}, {"r", Call::Redouble, true},
+        {"Double", Call::Double, false},   {"dd", Call::Double, false},        {"", Call::Double, false},
+        {"p", Call::Pass, false},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(isCallWord(w.word, w.call), w.makes) << w.word;
+    }
+    const struct {
+        const char* hand;
+        int seat;
+        bool doubles;
+    } hands[] = {
+        {"JOKER 2 2 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 1, true},   // 8 points
+        {"JOKER 2 A 10 9 8 7 6 5 4 3 3 4 5 6 7 8", 2, false},  // 7
+        // 14 points in 20 cards: enough for a bid of 3, not for a redouble.
+        {"JOKER joker 2 2 A 10 9 8 6 5 4 3 3 4 5 6 8 9 10 J", landlordSeat, false},
+        // 21: the rocket, a four of 2.
+        {"JOKER joker 2 2 2 2 10 9 8 6 5 4 3 3 4 5 6 8 9 10", landlordSeat, true},
+    };
+    for (const auto& h : hands) {
+        EXPECT_EQ(greedyDoubles(cardsOf(h.hand), h.seat), h.doubles) << h.hand;
+    }
 }

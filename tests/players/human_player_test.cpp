@@ -105,3 +105,34 @@ TEST(HumanPlayer, AReadFailureLeavesTheDealWithTheHandIntact) {
     EXPECT_EQ(console.typed.error(), EIO);
     EXPECT_EQ(textOf(console.human.getHand()), "5 4 3");
 }
+
+TEST(HumanPlayer, ACallIsItsWordItsFirstLetterOrAnEmptyLineForNone) {
+    const std::string doublePrompt = "Please enter double (or d) to double the stake, or nothing not to.\n";
+    const std::string redoublePrompt = "Please enter redouble (or r) to redouble the stake, or nothing not to.\n";
+    const std::string notDouble = "The call is double (or d); an empty line does not double.\n";
+    const std::string notRedouble = "The call is redouble (or r); an empty line does not redouble.\n";
+    const std::string hand = "Ann holds: 5 4 3 \n";
+    const struct {
+        int seat;
+        std::string typed;
+        bool calls;
+        bool left;
+        std::string written;
+    } cases[] = {
+        {1, "d\n", true, false, hand + doublePrompt},
+        {2, " double \n", true, false, hand + doublePrompt},
+        {1, "\n", false, false, hand + doublePrompt},
+        {1, "r\nredouble\nd d\ndouble\n", true, false,
+         hand + doublePrompt + notDouble + doublePrompt + notDouble + doublePrompt + notDouble + doublePrompt},
+        {landlordSeat, "d\nr\n", true, false, hand + redoublePrompt + notRedouble + redoublePrompt},
+        {landlordSeat, "  \n", false, false, hand + redoublePrompt},
+        {2, "x\n", false, true, hand + doublePrompt + notDouble + doublePrompt},  // then the input ends
+    };
+    for (const auto& c : cases) {
+        Console console("3 4 5", c.typed);
+        console.human.setSeat(c.seat);
+        EXPECT_EQ(console.human.doubles(cardsOf("J 10 7"), 1), c.calls) << c.typed;
+        EXPECT_EQ(console.human.hasLeft(), c.left) << c.typed;
+        EXPECT_EQ(console.output(), c.written) << c.typed;
+    }
+}

@@ -1,4 +1,5 @@
 #include "players/panel_player.h"
+#include "players/planning_player.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,48 @@ TEST(ExternalPlayer, AcceptsExactlyWhatTheRulesCheckAccepts) {
     EXPECT_FALSE(acceptedOnCounts(leader, {})) << "no pass in the lead";
     leader.observePlay(1, cardsOf("5"));
     EXPECT_TRUE(acceptedOnCounts(leader, {})) << "a pass when following";
+}
+
+TEST(PlanningPlayer, PlansItsHandFeedsItsPartnerAndKeepsItsBombs) {
+    // `unseen` split between the other two, the seat after this one holding `nextHolds`.
+    const auto planView = [](const std::string& hand, int seat, int lastSeat, const std::string& lastPlay,
+                             const std::string& unseen, int nextHolds) {
+        SeatView view;
+        view.hand = countsOf(cardsOf(hand));
+        view.seat = seat;
+        view.unseen = countsOf(cardsOf(unseen));
+        view.held[static_cast<std::size_t>(seat)] = cardCount(view.hand);
+        view.held[static_cast<std::size_t>(nextSeatAfter(seat))] = nextHolds;
+        view.held[static_cast<std::size_t>(nextSeatAfter(nextSeatAfter(seat)))] = cardCount(view.unseen) - nextHolds;
+        view.lastSeat = lastSeat;
+        view.lastPlay = countsOf(cardsOf(lastPlay));
+        return view;
+    };
+    const struct {
+        const char* what;
+        SeatView view;
+        const char* play;
+    } cases[] = {
+        {"a farmer feeds its partner of one card its lowest single",
+         planView("3 4 5 6 7 9 9 J K", 1, -1, "", "4 6 8 10 Q A 2 2 J J J", 1), "3"},
+        {"and its partner of two its lowest pair", planView("3 5 5 9 9 9 K", 1, -1, "", "4 6 8 10 Q A 2 2 J J J", 2),
+         "5 5"},
+        {"the partner before it too (the landlord between)",
+         planView("3 4 5 6 7 9 9 J K", 2, -1, "", "4 6 8 10 Q A 2 2 J J J", 10), "3"},
+        {"but goes out first when one play does it", planView("7 7 7 3", 1, -1, "", "4 6 8 10 Q A 2 2 J J J", 1),
+         "7 7 7 3"},
+        {"the landlord feeds nobody: its plan's lead",
+         planView("3 4 5 6 7 9 9 J K", 0, -1, "", "4 6 8 10 Q A 2 2 J J J", 1), "7 6 5 4 3"},
+        {"a partner's play stands", planView("9 10 K", 2, 1, "8", "4 6 8 10 Q A 2 2 J J J", 5), ""},
+        {"a bomb is kept, not spent on a single far from the end",
+         planView("3 7 7 7 7 9 9", 1, 0, "10", "4 6 8 10 Q A 2 2 J J J K K K 3 3", 5), ""},
+        {"but broken when what it leaves goes out in one play",
+         planView("7 7 7 7 9 9", 1, 0, "5", "4 6 8 10 Q A 2 2 J J J K K K 3 3", 5), "7"},
+        {"the lead nothing unseen beats first, with two plays to go", planView("2 2 3", 1, -1, "", "4 5 6 7", 2),
+         "2 2"},
+    };
+    for (const auto& c : cases) {
+        PlannerRoom room;
+        EXPECT_EQ(textOf(cardsOfCounts(planningChoice(c.view, room))), c.play) << c.what;
+    }
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -41,6 +42,9 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         std::string input;
         std::vector<std::string> options;
     };
+    // Calls: a refused one, a double, none; the rest passes until the input ends.
+    const std::string doubling = scratchPath("doubling.in");
+    writeFile(doubling, "Ann\n\nx\nd\n\n\n3\n\n\n");
     const std::vector<Case> cases{
         {transcripts + "/full_deal.in", {}},
         {std::string(CLIMB_SOURCE_DIR) + "/bench/refusals.in", {}},
@@ -49,6 +53,10 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         // Bids, refused bid lines, and a searching opponent's bids.
         {transcripts + "/bidding.in", {"--bidding", "--seed", "5"}},
         {transcripts + "/bidding.in", {"--bidding", "--seed", "11", "--opponent", "expert", "--think", "50"}},
+        // Doubling: the farmers' calls, the landlord's redouble, refused call lines.
+        {transcripts + "/bidding.in", {"--doubling", "--seed", "5"}},
+        {doubling, {"--doubling", "--seed", "11"}},
+        {doubling, {"--doubling", "--seed", "9", "--opponent", "hard", "--think", "50"}},
     };
     for (const Case& c : cases) {
         const std::string record = recordPath("live.rec");
@@ -59,8 +67,10 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
         EXPECT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, live.out) << c.input;
-        const bool bidding = std::find(options.begin(), options.end(), "--bidding") != options.end();
+        const bool doubles = std::find(options.begin(), options.end(), "--doubling") != options.end();
+        const bool bidding = doubles || std::find(options.begin(), options.end(), "--bidding") != options.end();
         EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos, bidding);
+        EXPECT_EQ(readFile(record).find("\ncall 1 ") != std::string::npos, doubles);
         // A deal the input left unfinished is recorded so, and said so again.
         const bool unfinished = live.status != 0;
         EXPECT_EQ(readFile(record).find("end unfinished\n") != std::string::npos, unfinished) << readFile(record);
@@ -119,14 +129,22 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
         const std::string fifo = scratchPath("stopped.fifo");
         std::remove(fifo.c_str());
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        std::thread writer([&fifo] {
+        std::atomic<bool> killed{false};
+        std::thread writer([&fifo, &killed] {
             std::ofstream in(fifo);
             in << "Ann\n" << std::flush;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            while (!killed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         });
-        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&c](pid_t child) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&](pid_t child) {
+            // Once the person's first turn is in the record, however slow the machine.
+            for (int waits = 0; waits < 3000 && readFile(record).find("played 1 pass\n") == std::string::npos;
+                 ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             kill(child, c.signal);
+            killed = true;
         });
         writer.join();
         EXPECT_EQ(run.status, c.status) << c.signal;
@@ -296,7 +314,7 @@ TEST(RecordAndReplay, AReplayReadsARecordOfAnySizeInLittleMemory) {
     };
     const ProgramRun run = runProgramOn(climb, {"--replay", path, "--deal", "4"}, "/dev/null", limited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "climb: " + path + " holds no deal numbered 4\n");
+    EXPECT_EQ(run.err, "climb: " + path + " holds no deal numbered 4; it holds 40001 deals: 3267\n");
     std::remove(path.c_str());
 }
 #endif
@@ -370,6 +388,48 @@ TEST(RecordAndReplay, ABadRecordIsRefusedWithItsLineAndNothingOnStandardOutput) 
         EXPECT_EQ(run.out, "") << c.error;
         EXPECT_EQ(run.err, "climb: " + path.substr(0, path.size() - 7) + c.error + "\n");
     }
+}
+
+TEST(RecordAndReplay, AMatchIsReplayedWithItsDealsStakesAndScoresAndADealByItsPlaceInTheMatch) {
+    const std::string record = recordPath("match.rec");
+    std::string passes = "Ann\n";
+    for (int k = 0; k < 300; ++k) {
+        passes += "\n";
+    }
+    const ProgramRun live = runProgram(climb, {"-n", "3", "-b", "--record", record}, passes);
+    ASSERT_EQ(live.status, 0) << live.err;
+    // What the live match said between its deals, which a replay says again.
+    const auto between = [](const std::string& err) {
+        std::vector<std::string> said;
+        for (const std::string& line : linesOf(err)) {
+            if (line.rfind("stake of the deal: ", 0) == 0 || line.rfind("score after ", 0) == 0) {
+                said.push_back(line);
+            }
+        }
+        return said;
+    };
+    ASSERT_EQ(between(live.err).size(), 6U) << live.err;
+    const ProgramRun all = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, live.out);
+    EXPECT_EQ(between(all.err), between(live.err)) << all.err;
+    for (const char* header :
+         {"climb: deal 3267 (1 of 3)\n", "climb: deal 3268 (2 of 3)\n", "climb: deal 3269 (3 of 3)\n"}) {
+        EXPECT_EQ(count(all.err, header), 1) << header << all.err;
+    }
+    // "(2 of 3)", as the screen named it: the match's second deal.
+    const ProgramRun second = runProgramOn(climb, {"--replay", record, "--deal", "2"}, "/dev/null");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(live.out.find(second.out), std::string::npos) << second.out;
+    EXPECT_EQ(count(second.out, " is the landlord."), 1) << second.out;
+    EXPECT_NE(second.err.find("climb: deal 3268 (2 of 3)\nstake of the deal: "), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("\nscore after 2 deals: "), std::string::npos) << second.err;
+    // A number the file lacks: what it holds.
+    const ProgramRun missing = runProgramOn(climb, {"--replay", record, "--deal", "7"}, "/dev/null");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "climb: " + record +
+                  " holds no deal numbered 7; it holds 3 deals: 3267 (1 of 3), 3268 (2 of 3), 3269 (3 of 3)\n");
 }
 
 }  // namespace

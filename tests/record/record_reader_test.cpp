@@ -306,3 +306,53 @@ TEST(ReadRecord, BidsAreCheckedAsTheyAreRead) {
     EXPECT_EQ(refusedBid("1 2"), "");
     EXPECT_EQ(refusedBid("2"), "bids.rec:16: Alice's refused bid '2' is a bid the rules allow");
 }
+
+TEST(ReadRecord, CallsAreCheckedAsTheyAreRead) {
+    // Deal 100 with its bids, then (lines 18 to 20) Cy's double, Alice's pass
+    // and Bob's redouble; the first play at line 21.
+    std::vector<std::string> lines = linesOf(readFile(CLIMB_RECORDS "/deal_100_bidding.rec"));
+    lines.insert(lines.begin() + 17, {"call 1 double", "call 2 pass", "call 0 redouble"});
+    const std::string record = joined(lines);
+    const RecordRead whole = readRecord(record, "calls.rec");
+    ASSERT_EQ(whole.error, "");
+    ASSERT_EQ(whole.deals.size(), 1U);
+    ASSERT_EQ(whole.deals[0].calls.size(), 3U);
+    EXPECT_EQ(whole.deals[0].calls[2].call, Call::Redouble);
+    EXPECT_EQ(std::string(recordFirstLine) + "\n" + recordText(whole.deals[0]), record);
+
+    const auto with = [&record](int number, const std::string& line) { return withLine(number, line, record); };
+    // Alice (seat 2) at the keyboard: a refused call of hers before her pass, at line 19.
+    const auto refusedCall = [&lines](const std::string& text) {
+        std::vector<std::string> theirs = lines;
+        theirs.insert(theirs.begin() + 18, "refused-call 2 " + text);
+        theirs.insert(theirs.begin() + 6, "you 2");
+        return joined(theirs);
+    };
+    const std::vector<std::string> stopped(lines.begin(), lines.begin() + 18);
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {with(18, "call 2 double"), "calls.rec:18: it is Cy's call, not Alice's"},
+        {with(18, "call 1 redouble"), "calls.rec:18: Cy may double, not redouble"},
+        {with(18, "call 1 maybe"), "calls.rec:18: 'maybe' is no call (pass, double or redouble)"},
+        {with(18, "call 1 pass"), "calls.rec:20: a call after the doubling is over"},  // no double to answer
+        {with(20, ""), "calls.rec:20: deal 100's doubling is not over before its first play"},
+        {with(20, "call 0 redouble\nbid 0 3"), "calls.rec:21: 'bid' after the first call"},
+        {with(22, "call 1 double"), "calls.rec:22: 'call' after the first play"},
+        {with(18, "refused-call 1 x"), "calls.rec:18: a refused call for Cy, who is not the person at the keyboard"},
+        {joined(stopped) + "end unfinished\n", ""},  // a deal stopped while the calls are made
+        {refusedCall("x"), ""},
+        {refusedCall("double double"), ""},
+        {refusedCall("d"), "calls.rec:20: Alice's refused call 'd' is a call the rules allow"},
+        {refusedCall(""), "calls.rec:20: Alice's refused call '' is a call the rules allow"},
+        {refusedCall(R"(\q)"), R"(calls.rec:20: a backslash that starts no escape (\\ or \xHH))"},
+    };
+    for (const auto& c : cases) {
+        const RecordRead bad = readRecord(c.text, "calls.rec");
+        EXPECT_EQ(bad.error, c.error);
+        EXPECT_EQ(bad.deals.empty(), !c.error.empty()) << c.error;
+    }
+    EXPECT_EQ(readRecord(withLine(11, "call 1 pass"), "test.rec").error,
+              "test.rec:11: a call in deal 3267, which was not bid for");
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -187,6 +188,78 @@ TEST_F(Screen, TheSuggestionKeyCyclesThroughTheExpertsPlaysEachWithItsChance) {
     EXPECT_EQ(linesOf(pane.screen()).at(13), linesOf(first).at(13));
 }
 
+// Plays the deal on to its end, each turn the expert's suggestion.
+void playSuggestionsToTheEnd(TmuxSession& pane) {
+    const auto over = [](const std::string& shown) { return shown.find(": the end") != std::string::npos; };
+    const auto yourTurn = [&over](const std::string& shown) {
+        return over(shown) ||
+               (shown.find("your turn") != std::string::npos && shown.find("suggested: ") == std::string::npos);
+    };
+    for (int turn = 0; turn < 40 && !over(pane.screen()); ++turn) {
+        ASSERT_TRUE(pane.waitUntil(yourTurn)) << pane.screen();
+        if (over(pane.screen())) {
+            break;
+        }
+        pane.type("s");
+        ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitUntil([](const std::string& shown) {
+            return shown.find("suggested: ") == std::string::npos;
+        })) << pane.screen();
+    }
+    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+}
+
+TEST_F(Screen, UTakesBackThePersonsLastPlayAndTheRecordReplaysTheDealAsItEnded) {
+    const std::string record = scratchPath("takeback.rec");
+    std::remove(record.c_str());
+    TmuxSession pane(screenRun("-s 1 --record " + TmuxSession::quoted(record)));
+    startDeal(pane, "Ann");
+    pane.type("u");
+    EXPECT_TRUE(pane.waitFor("nothing to take back: you have not played yet")) << pane.screen();
+    pane.type("3 3");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 3 3 | Alice 4 4 | Bob 9 9")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    pane.type("u");
+    ASSERT_TRUE(pane.waitFor("taken back: you 3 3, and what followed; your turn again")) << pane.screen();
+    const std::string back = pane.screen();
+    EXPECT_NE(back.find("Ann  landlord  20 cards"), std::string::npos) << back;
+    EXPECT_NE(back.find("you lead: play any combination"), std::string::npos) << back;
+    EXPECT_EQ(back.find("before:"), std::string::npos) << back;
+    EXPECT_NE(linesOf(back).at(14).find("3 3  4"), std::string::npos) << back;
+    pane.type("4");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 4 |")) << pane.screen();
+    playSuggestionsToTheEnd(pane);
+    const bool landlordWon = pane.screen().find("Landlord wins!") != std::string::npos;
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("[status 0]")) << pane.screen();
+
+    const std::string kept = readFile(record);
+    EXPECT_NE(kept.find("extra joker K 10\n# taken back: played 0 3 3\n# taken back: played 1 4 4\n"
+                        "# taken back: played 2 9 9\nplayed 0 4\n"),
+              std::string::npos)
+        << kept;
+    const ProgramRun replay = runProgramOn(climb, {"--replay", record}, "/dev/null");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.out.find("Ann plays:4 \n"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find(landlordWon ? "Landlord wins!" : "Farmers win!"), std::string::npos) << replay.out;
+}
+
+TEST_F(Screen, InAMatchAPlayStands) {
+    TmuxSession pane(screenRun("-s 1 -n 2"));
+    startDeal(pane, "Ann");
+    EXPECT_EQ(pane.screen().find("u undo"), std::string::npos) << pane.screen();
+    pane.type("3 3");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("before: you 3 3")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("your turn")) << pane.screen();
+    pane.type("u");
+    EXPECT_TRUE(pane.waitFor("no takeback here: a play stands in a match")) << pane.screen();
+    EXPECT_NE(pane.screen().find("before: you 3 3"), std::string::npos) << pane.screen();
+}
+
 // The screen's end of deal: the winner's line and what each seat held.
 std::map<std::string, std::vector<std::string>> heldAtTheEnd(const std::string& shown) {
     std::map<std::string, std::vector<std::string>> held;
@@ -231,6 +304,18 @@ TEST_F(Screen, AWholeDealEndsAsTheSameLinesTypedInTheLineModeEnd) {
     const std::string shown = pane.screen();
     const bool landlordWon = lines.out.find("Landlord wins!") != std::string::npos;
     EXPECT_NE(shown.find(landlordWon ? "Landlord wins!" : "Farmers win!"), std::string::npos) << shown;
+    // The play that ended the deal: the line mode's last ("Alice plays:A ").
+    const std::size_t last = lines.out.rfind(" plays:");
+    ASSERT_NE(last, std::string::npos) << lines.out;
+    const std::size_t name = lines.out.rfind('\n', last) + 1;
+    const std::string who = lines.out.substr(name, last - name);
+    const std::string end = lines.out.substr(last + 7, lines.out.find('\n', last) - last - 7);
+    const std::string person = linesOf(readFile(script)).at(0);
+    const std::string saying = (who == person ? std::string("you") : who) + " went out with ";
+    const std::size_t wentOut = shown.find(saying);
+    ASSERT_NE(wentOut, std::string::npos) << saying << "\n" << shown;
+    const std::size_t faces = wentOut + saying.size();
+    EXPECT_EQ(facesIn(shown.substr(faces, shown.find('\n', faces) - faces)), facesIn(end)) << shown;
     std::map<std::string, std::vector<std::string>> held = heldAtTheEnd(shown);
     for (auto seat = held.begin(); seat != held.end();) {
         seat = seat->second.empty() ? held.erase(seat) : std::next(seat);
@@ -325,6 +410,29 @@ TEST_F(Screen, ColoursFollowTheTerminalAndNoColor) {
     }
 }
 
+TEST_F(Screen, WhatWasSaidOfALineGoesWhenTheKeysReplaceIt) {
+    TmuxSession pane(screenRun("-s 1"));
+    startDeal(pane, "Ann");
+    const auto gone = [&pane](const std::string& text) {
+        return pane.waitUntil([&text](const std::string& shown) { return shown.find(text) == std::string::npos; });
+    };
+    // s replaces the refused line by the marked suggestion: the refusal goes.
+    pane.type("5 6");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("5 6 is no combination")) << pane.screen();
+    pane.type("s");
+    ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
+    EXPECT_TRUE(gone("5 6 is no combination")) << pane.screen();
+    // Escape clears the marks, and the suggestion they were; and a refusal.
+    pane.keys("Escape");
+    EXPECT_TRUE(gone("suggested: ")) << pane.screen();
+    pane.type("K K");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("you hold one K, not two")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(gone("you hold one K")) << pane.screen();
+}
+
 TEST_F(Screen, AKeyPastAsciiIsTypedAndRefusedWhateverTheLocale) {
     for (const char* locale : {"LANG=C LC_ALL=", "LC_ALL=POSIX", "LC_ALL=C.UTF-8"}) {
         TmuxSession pane(screenRun("-s 1", std::string("TERM=screen ") + locale));
@@ -397,25 +505,29 @@ TEST_F(Screen, TheBiddingIsAskedOnTheTableAndTheStakeShownAtTheEnd) {
     EXPECT_TRUE(pane.waitFor("deal 5, stake 2")) << pane.screen();
     EXPECT_TRUE(pane.waitFor("landlord: you, with A A J")) << pane.screen();
     // The suggestions play the deal to its end, a turn at a time.
-    const auto over = [](const std::string& shown) { return shown.find(": the end") != std::string::npos; };
-    const auto yourTurn = [&over](const std::string& shown) {
-        return over(shown) ||
-               (shown.find("your turn") != std::string::npos && shown.find("suggested: ") == std::string::npos);
-    };
-    for (int turn = 0; turn < 40 && !over(pane.screen()); ++turn) {
-        ASSERT_TRUE(pane.waitUntil(yourTurn)) << pane.screen();
-        if (over(pane.screen())) {
-            break;
-        }
-        pane.type("s");
-        ASSERT_TRUE(pane.waitFor("suggested: ")) << pane.screen();
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitUntil([](const std::string& shown) {
-            return shown.find("suggested: ") == std::string::npos;
-        })) << pane.screen();
-    }
-    ASSERT_TRUE(pane.waitFor(": the end")) << pane.screen();
+    playSuggestionsToTheEnd(pane);
     EXPECT_TRUE(pane.waitFor("stake of the deal: bid 2")) << pane.screen();
 }
 
 }  // namespace
+
+TEST_F(Screen, TheCallsOfTheDoublingAreAskedOnTheTableAndDoubleTheStake) {
+    // Deal 3267: Alice bids 1 and is the landlord; Bob does not double, the
+    // person is asked, and Alice does not redouble the person's double.
+    TmuxSession pane(screenRun("--doubling"));
+    startDeal(pane, "Ann");
+    ASSERT_TRUE(pane.waitFor("Your bid: above 1, or Enter alone to pass.")) << pane.screen();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Double the stake? d then Enter doubles; Enter alone does not.")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("Bob did not double")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("doubling: each farmer may double the stake")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("d then Enter: double   Enter alone: do not")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("deal 3267, stake 1")) << pane.screen();
+    pane.type("z");
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitFor("The call is double (or d); an empty line does not double.")) << pane.screen();
+    pane.type("d");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Alice did not redouble")) << pane.screen();
+    EXPECT_TRUE(pane.waitFor("deal 3267, stake 2")) << pane.screen();
+}

@@ -72,12 +72,45 @@ TEST(DrawTable, ShowsEachPartInItsPlaceWithinEightyColumns) {
     EXPECT_EQ(canvas.paintAt(14, 10), Paint::Cursor);
     EXPECT_EQ(canvas.paintAt(14, 20), Paint::Two);
     EXPECT_EQ(canvas.paintAt(14, 23), Paint::Joker);
+    EXPECT_EQ(canvas.paintAt(14, 30), Paint::HighJoker) << "JOKER differs from joker by more than its case";
     EXPECT_EQ(canvas.paintAt(13, 7), Paint::Marked);
     EXPECT_EQ(canvas.row(17), "  play: 10 1_");
     // The long reason is wrapped onto the next row, not cut.
     EXPECT_EQ(canvas.row(19), "  " + std::string(60, 'w'));
     EXPECT_EQ(canvas.row(20), "    " + std::string(59, 'w'));
     EXPECT_EQ(canvas.row(23), "keys");
+}
+
+TEST(DrawTable, ALargerTerminalSpreadsTheSeatsAndShowsMoreOfThePlaysBefore) {
+    TableView view = aView();
+    for (int k = 0; k < 40; ++k) {
+        view.recent.push_back(k % 2 == 0 ? "Alice 9 9" : "Bob passed");
+    }
+    TextCanvas small(tableRows, tableColumns);
+    drawTable(view, small);
+    TextCanvas large(40, 120);
+    drawTable(view, large);
+    EXPECT_FALSE(large.cutOff());
+    EXPECT_EQ(large.row(3).find("Bob  farmer"), 62U) << large.row(3);
+    EXPECT_EQ(small.row(3).find("Bob  farmer"), 42U) << small.row(3);
+    // Below the plays before, every row is where it was, 16 rows lower.
+    for (const int row : {9, 10, 11, 12, 14, 15, 17, 19, 22, 23}) {
+        EXPECT_EQ(large.row(row + 16).substr(0, 12), small.row(row).substr(0, 12)) << row;
+    }
+    // The plays before: one row on the small table, more on the large one,
+    // the latest last, none cut.
+    EXPECT_EQ(small.row(8).rfind("Bob passed"), small.row(8).size() - 10) << small.row(8);
+    EXPECT_EQ(large.row(8).substr(0, 10), "  before: ");
+    int shown = 0;
+    for (int row = 8; row < 25; ++row) {
+        const std::string text = large.row(row);
+        EXPECT_LE(text.size(), 118U) << row;
+        for (std::size_t at = text.find("Alice 9 9"); at != std::string::npos; at = text.find("Alice 9 9", at + 1)) {
+            ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 20) << "every one of the 40 plays fits on 17 rows of 120 columns";
+    EXPECT_EQ(large.row(39), "keys");
 }
 
 TEST(DrawTable, ABidIsShownAsItIsTypedWithoutTheCaret) {

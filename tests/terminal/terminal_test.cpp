@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/program_run.h"
+
 namespace {
 
 constexpr const char* left = "\x1b[D";
@@ -183,6 +185,24 @@ TEST(Terminal, ABadSettingsLineIsNamedAndNothingIsPlayed) {
     EXPECT_TRUE(terminal.waitFor(home + "/climb/climb.conf:3: screen takes yes or no, not 'maybe'")) << terminal.shown;
     EXPECT_EQ(terminal.exitStatus(), 2);
     EXPECT_EQ(terminal.count("Please"), 0) << terminal.shown;
+}
+
+TEST(Terminal, AReplayShowsThePersonsLinesAsTheTerminalShowedThem) {
+    // Deal 5 with bidding: Bob bids 1, the person's 1 is refused, then 2.
+    const std::string record = scratchPath("typed.rec");
+    std::remove(record.c_str());
+    const std::string typed = "Ann\n1\n2\n5 6\n";
+    const ProgramRun live = runProgram(CLIMB_EXE, {"-b", "-s", "5", "--record", record}, typed);
+    ASSERT_NE(readFile(record).find("refused-bid 0 1"), std::string::npos) << live.err;
+    Terminal terminal({}, {"--replay", record});
+    EXPECT_TRUE(terminal.waitFor("Please input your name:\r\nAnn\r\n")) << terminal.shown;
+    EXPECT_TRUE(
+        terminal.waitFor("Please bid higher than 1 (at most 3), or enter nothing to pass.\r\n1\r\n"
+                         "A bid must be higher than 1.\r\n"))
+        << terminal.shown;
+    EXPECT_TRUE(terminal.waitFor("Please input the cards you want to play.\r\n5 6\r\nWRONG TYPE")) << terminal.shown;
+    terminal.type("q");
+    EXPECT_EQ(terminal.exitStatus(), 0) << terminal.shown;
 }
 
 #ifdef CLIMB_HAVE_LIBEDIT
