@@ -343,7 +343,8 @@ private:
         const bool written = recordFile->write(lines);
         const std::string_view line = written ? recorder.closingLine() : std::string_view();
         const std::size_t length = std::min(line.size(), interruptNote.closing.size());
-        std::memcpy(interruptNote.closing.data(), line.data(), length);
+        // An empty view may hold no pointer at all, which memcpy must not be given.
+        std::copy_n(line.begin(), length, interruptNote.closing.begin());
         interruptNote.closingLength = length;
         if (!written) {
             recordLost();
