@@ -84,7 +84,7 @@ TEST(DrawTable, ShowsEachPartInItsPlaceWithinEightyColumns) {
 TEST(DrawTable, ALargerTerminalSpreadsTheSeatsAndShowsMoreOfThePlaysBefore) {
     TableView view = aView();
     for (int k = 0; k < 40; ++k) {
-        view.recent.push_back(k % 2 == 0 ? "Alice 9 9" : "Bob passed");
+        view.recent.emplace_back(k % 2 == 0 ? "Alice 9 9" : "Bob passed");
     }
     TextCanvas small(tableRows, tableColumns);
     drawTable(view, small);
