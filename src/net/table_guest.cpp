@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -177,11 +178,26 @@ Waited waitForEither(TableLink& link, bool interactive) {
     if (!interactive || link.holdsBytes()) {
         return link.holdsBytes() ? Waited::Table : Waited::Input;
     }
+    // The terminal gives each key at once and echoes none while the table is
+    // read: the first key wakes the line editor, which shows the line itself.
+    termios before{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &before) == 0;
+    if (terminal) {
+        termios keys = before;
+        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    }
     std::array<pollfd, 2> waiting{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{link.descriptor(), POLLIN, 0}};
-    while (poll(waiting.data(), waiting.size(), -1) < 0) {
-        if (errno != EINTR) {
-            return Waited::Closed;
-        }
+    int ready = 0;
+    while ((ready = poll(waiting.data(), waiting.size(), -1)) < 0 && errno == EINTR) {
+    }
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    }
+    if (ready < 0) {
+        return Waited::Closed;
     }
     return (waiting[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? Waited::Table : Waited::Input;
 }
