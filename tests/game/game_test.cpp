@@ -376,7 +376,7 @@ struct TakebackRun {
 TakebackRun playScripted(std::uint32_t seed, Strategy strategy, bool offered, std::deque<std::string> script) {
     std::srand(seed);
     std::ostringstream out;
-    const PlayerMaking making{seed, 300};
+    const PlayerMaking making{seed, 100};  // few playouts: the decisions need only be reproducible
     const std::unique_ptr<KavPlayer> alice = makeComputerPlayer(entryOf(strategy), "Alice", out, making);
     const std::unique_ptr<KavPlayer> bob = makeComputerPlayer(entryOf(strategy), "Bob", out, making);
     TurnScript lines(std::move(script));
