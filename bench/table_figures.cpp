@@ -131,7 +131,12 @@ int memory(int deals) {
             playTableMatch(*host.server, match);
             host.server->stop("the match is over");
         });
-        // The host's own person answers from inside the process, keeping nothing.
+        // The host's own person starts once Carol sits, and answers from
+        // inside the process, keeping nothing.
+        for (int k = 0; k < 1000 && host.server->guestCount() < 2; ++k) {
+            std::this_thread::sleep_for(10ms);
+        }
+        std::this_thread::sleep_for(200ms);
         TableBot hana(std::make_unique<TableLink>(host.own, nullptr), "start", TableBot::Policy{}, false);
         game.join();
         host.server->finish();

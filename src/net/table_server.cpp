@@ -324,7 +324,12 @@ void TableServer::heard(Guest& guest, const std::string& line, Clock::time_point
     guest.refilled = now;
     guest.tokens =
         std::min<double>(settings.limits.burstOfLines, guest.tokens + seconds * settings.limits.linesPerSecond);
-    guest.tokens -= 1;
+    // The answer to a question is no flood, however fast a program plays:
+    // the host asks only at the person's turns.
+    const bool answer = guest.phase == Guest::Phase::Seated &&
+                        seats[static_cast<std::size_t>(guest.position)].guest == &guest &&
+                        seats[static_cast<std::size_t>(guest.position)].asked;
+    guest.tokens -= answer ? 0 : 1;
     if (guest.tokens < 0 && !guest.host) {
         sendAway(guest, "more than " + std::to_string(settings.limits.linesPerSecond) + " lines a second");
         return;
@@ -354,6 +359,7 @@ void TableServer::heard(Guest& guest, const std::string& line, Clock::time_point
         tellEveryone("note " + place.name + " is back: the seat is theirs again from its next turn");
     } else if ((words.first == "play" || words.first == "bid") && place.answers.size() < mostAnswersHeld) {
         place.answers.push_back(line);
+        place.asked = false;
     }
     changed.notifyAll();
 }
@@ -625,6 +631,7 @@ void TableServer::toSeat(int position, const std::string& line) {
     }
     if (line == "go" || line.rfind("ask", 0) == 0) {
         place.answers.clear();  // lines typed before the question answer nothing
+        place.asked = true;
     }
     if (place.guest != nullptr) {
         sendTo(*place.guest, line);

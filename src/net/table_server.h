@@ -113,6 +113,7 @@ private:
         std::string name;
         bool person = false;
         bool away = false;
+        bool asked = false;  // a question went to the person and is not answered yet
         Guest* guest = nullptr;
         std::deque<std::string> answers;
         std::string hand;
