@@ -88,8 +88,9 @@ double threadCpuMilliseconds();
 // each ending in an exact search once ten cards or fewer are left.
 inline constexpr PlayoutModel expertModel{PlayoutStyles::ByRole, 10, 2000, true, true};
 // The reader's: the expert's, each other seat in the profile its play so
-// far makes likely.
-inline constexpr PlayoutModel readerModel{PlayoutStyles::Inferred, 10, 2000, true, true};
+// far makes likely, spending nothing on what is decided (at 4,000 playouts,
+// about half the expert's median time a decision).
+inline constexpr PlayoutModel readerModel{PlayoutStyles::Inferred, 10, 2000, true, true, true};
 
 // Statistics of one decision, for the arena.
 struct SearchStats {
