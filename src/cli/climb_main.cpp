@@ -23,6 +23,7 @@
 #include "game/replay.h"
 #include "game/review.h"
 #include "game/score.h"
+#include "game/statistics.h"
 #include "io/console.h"
 #include "io/line_source.h"
 #include "io/output_buffers.h"
@@ -300,16 +301,22 @@ public:
         // The deal counts as soon as its result is out, before anything
         // slow after it that Ctrl-C may cut short.
         score.add(won, players, options.bidding ? g.stake().value() : 1);
+        if (options.deals > 1) {
+            setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
+        }
         const std::string stakeLine = options.bidding ? "stake of the deal: " + g.stake().describe() : std::string();
         if (!stakeLine.empty() && table == nullptr) {
             std::cerr << stakeLine << std::endl;
         }
+        // The review's rating goes into the deal's record, before its end.
+        ReviewRating rating;
+        const std::vector<std::string> reviewed = options.review ? review.lines(&rating) : std::vector<std::string>{};
+        if (recorder && !reviewed.empty()) {
+            recorder->comment(ratingText(rating));
+        }
         // The score line without its "score ", as the record's score line follows it.
         closeRecord(won ? RecordEnd::Landlord : RecordEnd::Farmers,
                     options.deals > 1 ? score.line(name).substr(6) : std::string());
-        if (options.deals > 1) {
-            setInterruptNote("\nclimb: interrupted; " + score.line(name) + "\n");
-        }
         if (notes) {
             hints.dealEnded();
         }
@@ -317,11 +324,10 @@ public:
             // Shown while the deal's players are still there to be read.
             const std::string scoreLine =
                 options.deals > 1 ? score.line(printable(name, false, longestShownName)) : std::string();
-            const std::vector<std::string> reviewed = options.review ? review.lines() : std::vector<std::string>{};
             const bool last = index + 1 == options.deals;
             return {std::nullopt, won, recordFailed, table->dealOver({won, scoreLine, reviewed, last, stakeLine})};
         }
-        const bool reviewLost = options.review && !writeReviewLines(review.lines());
+        const bool reviewLost = options.review && !writeReviewLines(reviewed);
         return {std::nullopt, won, reviewLost || recordFailed, true};
     }
 
@@ -602,6 +608,38 @@ int replayRecord(const Options& options, std::ostream& out, const CheckedOutput&
     return found ? status : exitUnfinished;
 }
 
+// The person's statistics over the deals of the records, a file at a time
+// and a deal at a time; a deal or file that cannot be read is said on
+// standard error, the rest counted, and the status is then 1.
+int showStatistics(const Options& options, std::ostream& out, const CheckedOutput& screen) {
+    PersonStatistics statistics;
+    int status = exitPlayed;
+    for (const std::string& path : options.statsFiles) {
+        std::string why;
+        const int fd = openRecordToRead(path, why);
+        if (fd < 0) {
+            std::cerr << "climb: " << why << std::endl;
+            status = exitUnfinished;
+            continue;
+        }
+        FdLineSource lines(fd);
+        RecordReader reader(lines, path);
+        DealRead read;
+        while (reader.next(read)) {
+            if (!read.error.empty()) {
+                std::cerr << "climb: " << read.error << std::endl;
+                status = exitUnfinished;
+                continue;
+            }
+            statistics.add(read.deal);
+        }
+        close(fd);
+    }
+    out << (options.json ? statisticsJson(statistics) : statisticsTable(statistics));
+    out.flush();
+    return out ? status : outputFailed(screen);
+}
+
 // Swaps a stream's buffer for the lifetime of the swap.
 class BufferSwap {
 public:
@@ -710,6 +748,9 @@ int playFromCommandLine(int argc, char** argv, std::ostream& out, const CheckedO
         const int status = playAtTable(options, out, std::cerr);
         out.flush();
         return out ? status : outputFailed(screen);
+    }
+    if (options.stats) {
+        return showStatistics(options, out, screen);
     }
     std::unique_ptr<RecordFile> record;
     if (!openRecord(options, record)) {

@@ -66,6 +66,10 @@ std::string usageText() {
            "  -S, --screen          play on the whole terminal: the table, your hand as\n"
            "                        cards, keys to mark and play them (? shows them)\n"
            "      --name=NAME       play as NAME instead of being asked for a name\n"
+           "      --stats FILE...   your deals, wins and points in the records FILE...,\n"
+           "                        by role, opponents and bidding, your longest run\n"
+           "                        of wins and the reviews' ratings\n"
+           "      --json            with --stats: the same as one JSON object\n"
            "      --record=FILE     append the record of every deal to FILE (created\n"
            "                        when missing), line by line as it is played\n"
            "      --replay=FILE     play the deals of a record again, as they were\n"
@@ -129,6 +133,8 @@ constexpr int joinOption = 268;
 constexpr int watchOption = 269;
 constexpr int codeOption = 270;
 constexpr int patienceOption = 271;
+constexpr int statsOption = 272;
+constexpr int jsonOption = 273;
 
 const option longOptions[] = {
     {"seed", required_argument, nullptr, 's'},
@@ -146,6 +152,8 @@ const option longOptions[] = {
     {"screen", no_argument, nullptr, 'S'},
     {"bidding", no_argument, nullptr, 'b'},
     {"doubling", no_argument, nullptr, doublingOption},
+    {"stats", no_argument, nullptr, statsOption},
+    {"json", no_argument, nullptr, jsonOption},
     {"name", required_argument, nullptr, nameOption},
     {"host", required_argument, nullptr, hostOption},
     {"join", required_argument, nullptr, joinOption},
@@ -466,6 +474,12 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.options.bidding = true;
                 parsed.options.doubling = true;
                 break;
+            case statsOption:
+                parsed.options.stats = true;
+                break;
+            case jsonOption:
+                parsed.options.json = true;
+                break;
             case nameOption:
                 parsed.options.name = optarg;
                 break;
@@ -512,6 +526,21 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
                 parsed.exitStatus = usageError(err);
                 return parsed;
         }
+    }
+    if (parsed.options.stats || parsed.options.json) {
+        const char* clash = !parsed.options.stats                         ? "--json goes with --stats"
+                            : optind >= static_cast<int>(args.size()) - 1 ? "--stats names no record file"
+                            : std::any_of(parsed.given.begin(), parsed.given.end(),
+                                          [](const std::string& given) { return given != "stats" && given != "json"; })
+                                ? "--stats takes only --json and the record files"
+                                : nullptr;
+        if (clash != nullptr) {
+            err << "climb: " << clash << "\n";
+            parsed.exitStatus = usageError(err);
+            return parsed;
+        }
+        parsed.options.statsFiles.assign(args.begin() + optind, args.end() - 1);
+        return parsed;
     }
     if (optind < static_cast<int>(args.size()) - 1) {
         err << "climb: extra operand '" << args[optind] << "'\n";

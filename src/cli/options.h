@@ -65,6 +65,11 @@ struct Options {
     // The person's name, given instead of asked for; its first
     // longestName bytes are kept.
     std::optional<std::string> name;
+    // Statistics of the person's deals in these records instead of a game,
+    // as a table or, with --json, as JSON.
+    bool stats = false;
+    bool json = false;
+    std::vector<std::string> statsFiles;
     // With a replay and --review: whose decisions, by seat number or name;
     // empty for the person's.
     std::string reviewSeat;

@@ -162,6 +162,10 @@ ParsedCommandLine parseWithSettings(const std::vector<Setting>& settings, const 
     const auto given = [&alone](std::string_view option) {
         return std::find(alone.given.begin(), alone.given.end(), option) != alone.given.end();
     };
+    // A replay takes only --think from the file; statistics take nothing.
+    if (given("stats")) {
+        return alone;
+    }
     const bool replaying = given("replay");
     std::vector<std::string> arguments;
     for (const Setting& setting : settings) {

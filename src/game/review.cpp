@@ -55,7 +55,42 @@ void Review::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>&
     decisions.resize(std::min(decisions.size(), static_cast<std::size_t>(made)));
 }
 
-std::vector<std::string> Review::lines() const {
+std::string ratingText(const ReviewRating& rating) {
+    return "review: " + std::to_string(rating.decisions) + " decisions, " + std::to_string(rating.expertsPlay) +
+           " the expert's play, " + std::to_string(rating.pointsGivenAway) + " points given away, " +
+           std::to_string(rating.costly) + " costly";
+}
+
+std::optional<ReviewRating> ratingOfText(std::string_view text) {
+    // The text's numbers, each followed by its words.
+    constexpr std::array<std::string_view, 4> after{" decisions, ", " the expert's play, ", " points given away, ",
+                                                    " costly"};
+    constexpr std::string_view opening = "review: ";
+    if (text.substr(0, opening.size()) != opening) {
+        return std::nullopt;
+    }
+    text.remove_prefix(opening.size());
+    std::array<int, after.size()> numbers{};
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        std::size_t digits = 0;
+        long value = 0;
+        while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+            value = value * 10 + (text[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || text.substr(digits, after[k].size()) != after[k]) {
+            return std::nullopt;
+        }
+        numbers[k] = static_cast<int>(value);
+        text.remove_prefix(digits + after[k].size());
+    }
+    if (!text.empty()) {
+        return std::nullopt;
+    }
+    return ReviewRating{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+std::vector<std::string> Review::lines(ReviewRating* rating) const {
     struct Judged {
         RankCounts strongPlay;
         double own;
@@ -83,6 +118,15 @@ std::vector<std::string> Review::lines() const {
         marked[order[k]] = true;
     }
 
+    if (rating != nullptr) {
+        *rating = ReviewRating{};
+        for (std::size_t i = 0; i < judged.size(); ++i) {
+            ++rating->decisions;
+            rating->expertsPlay += judged[i].strongPlay == decisions[i].played ? 1 : 0;
+            rating->pointsGivenAway += std::max(0, cost(i));
+            rating->costly += marked[i] ? 1 : 0;
+        }
+    }
     std::vector<std::string> out;
     if (decisions.empty()) {
         return out;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -13,6 +15,21 @@
 // A chance in whole percent, rounded half up, and as the review writes it: "62 %".
 int wholePercent(double chance);
 std::string percent(double chance);
+
+// How a review rated the decisions of a deal: how many there were, how many
+// were the expert's play, the points of the chance to win they gave away in
+// all, and how many of them it marked as costly.
+struct ReviewRating {
+    int decisions = 0;
+    int expertsPlay = 0;
+    int pointsGivenAway = 0;
+    int costly = 0;
+};
+
+// "review: 12 decisions, 9 the expert's play, 14 points given away, 2 costly",
+// as a record's comment keeps it, and the rating such a text holds.
+std::string ratingText(const ReviewRating& rating);
+std::optional<ReviewRating> ratingOfText(std::string_view text);
 
 // The person's decisions of one deal, looked at again once it is over: for
 // each, what they played and what the expert's search would have played,
@@ -36,7 +53,8 @@ public:
     void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
 
     // The review, one line a decision; nothing when the person made none.
-    std::vector<std::string> lines() const;
+    // `rating`, when given, gets how it rated them.
+    std::vector<std::string> lines(ReviewRating* rating = nullptr) const;
 
 private:
     struct Decision {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "io/printable.h"
+
 DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
                            Sink sink)
     : record(std::move(record)), players(players), person(person), sink(std::move(sink)) {}
@@ -153,6 +155,12 @@ void DealRecorder::forfeited(int seat, const std::string& why) {
     if (begun && !closed) {
         decided = endWonBy(seat == landlordSeat ? 1 : landlordSeat);
         write(stepLine(step));
+    }
+}
+
+void DealRecorder::comment(const std::string& text) {
+    if (begun && !closed) {
+        sink("# " + escapeText(text) + '\n');
     }
 }
 

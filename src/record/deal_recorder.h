@@ -50,6 +50,8 @@ public:
 
     // A program from outside lost the deal for its side.
     void forfeited(int seat, const std::string& why);
+    // A comment line of the deal ("# " and the text), while it is open.
+    void comment(const std::string& text);
     // The closing lines; nothing when the deal never began.
     void ended(RecordEnd end, const std::string& score = {});
 

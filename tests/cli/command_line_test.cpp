@@ -490,3 +490,48 @@ TEST(CommandLine, ANameGivenIsNotAskedFor) {
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_TRUE(named.out == expected.substr(prompt.size()));
 }
+
+TEST(CommandLine, StatisticsReadTheRecordsWithTheirReviews) {
+    const std::string record = scratchPath("stats.rec");
+    std::remove(record.c_str());
+    const std::string fullDeal = readFile(transcripts + "/full_deal.in");
+    ASSERT_EQ(climb({"--review", "--record", record}, fullDeal).status, 0);
+    ASSERT_EQ(climb({"--record", record}, fullDeal).status, 0);
+    EXPECT_NE(readFile(record).find("\n# review: "), std::string::npos) << readFile(record);
+    // Deal 3267 twice, the person a farmer who lost it, reviewed once.
+    const ProgramRun table = climb({"--stats", record});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("your deals: 2 (0 unfinished, counted below in none)\n", 0), 0U) << table.out;
+    EXPECT_NE(table.out.find("\nas a farmer                   2      0     0.0       -2\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("\nagainst easy                  2      0     0.0       -2\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("\nreviews: 1 deals, "), std::string::npos) << table.out;
+    const ProgramRun json = climb({"--stats", "--json", record, record});
+    EXPECT_EQ(
+        json.out.rfind("{\"deals\": 4, \"unfinished\": 0, \"othersDeals\": 0, \"all\": {\"deals\": 4, \"wins\": 0, "
+                       "\"points\": -4}",
+                       0),
+        0U)
+        << json.out;
+    EXPECT_NE(json.out.find("\"review\": {\"deals\": 2, "), std::string::npos) << json.out;
+    // A file that cannot be read is said, the others counted, and the status is 1.
+    const ProgramRun missing = climb({"--stats", record, record + ".none"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("climb: cannot read"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out.rfind("your deals: 2 ", 0), 0U) << missing.out;
+    const OptionCase usage[] = {
+        {{"--json"}, 2, "climb: --json goes with --stats\n" + tryHelp, false},
+        {{"--stats"}, 2, "climb: --stats names no record file\n" + tryHelp, false},
+        {{"--stats", "--seed", "3", record},
+         2,
+         "climb: --stats takes only --json and the record files\n" + tryHelp,
+         false},
+    };
+    for (const OptionCase& c : usage) {
+        const ProgramRun run = climb(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
