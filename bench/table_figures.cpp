@@ -49,7 +49,13 @@ std::unique_ptr<TableBot> guest(const TlsLibrary& tls, int port, const std::stri
     settings.address = {"127.0.0.1", port};
     settings.code = code;
     std::string why;
-    std::unique_ptr<TableLink> link = reachTable(settings, tls, why);
+    std::unique_ptr<TableLink> link;
+    for (int tries = 0; tries < 5 && !link; ++tries) {
+        link = reachTable(settings, tls, why);
+        if (!link) {
+            std::fprintf(stderr, "join %d failed: %s\n", tries + 1, why.c_str());
+        }
+    }
     if (!link) {
         std::fprintf(stderr, "cannot join: %s\n", why.c_str());
         std::exit(1);

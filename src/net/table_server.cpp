@@ -153,7 +153,9 @@ void TableServer::sendTo(Guest& guest, const std::string& line) {
     }
     guest.out += line;
     guest.out += '\n';
-    if (guest.out.size() > settings.limits.mostQueued && !guest.closing) {
+    // The host's own person, inside the process, is never sent away for
+    // reading slowly: a table of programs may outrun it for a moment.
+    if (guest.out.size() > settings.limits.mostQueued && !guest.closing && !guest.host) {
         guest.out.clear();
         drop(guest, "it did not read what the table sent");
     }
