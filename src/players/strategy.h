@@ -48,6 +48,13 @@ struct StrategyEntry {
     BidModel bids{};      // how a searching strategy bids
 };
 
+// The searching strategies' bids, each calibrated on 2,000 to 3,000 deals
+// (300001 on) that it played with each player in turn as the landlord. The
+// reader makes the expert's estimate, and its calibration is the expert's.
+inline constexpr BidModel searchBids{BidModel::defaultPlayouts, {-0.888, 0.392, 0.1334}};
+inline constexpr BidModel mixedBids{BidModel::defaultPlayouts, {-1.234, 0.444, 0.1310}};
+inline constexpr BidModel expertBids{BidModel::defaultPlayouts, {-1.250, 0.577, 0.1325}};
+
 inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
     {Strategy::Random, "random", "beginner", "any play the rules accept, each as likely", 0, {}},
     {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", 0, {}},
@@ -62,13 +69,14 @@ inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
      "hard",
      "searches, the deals it imagines played out greedily",
      StrongSettings::defaultPlayouts,
-     {}},
+     {},
+     searchBids},
     {Strategy::Mixed, "mixed", "", "searches, its playouts mixing three styles of play",
-     StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}},
+     StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}, mixedBids},
     {Strategy::Expert, "expert", "expert", "the strongest: a tree of answers, a plan, an exact end",
-     StrongSettings::expertDefaultPlayouts, expertModel},
+     StrongSettings::expertDefaultPlayouts, expertModel, expertBids},
     {Strategy::Reader, "reader", "master", "the expert, reading the others' styles from their play",
-     StrongSettings::expertDefaultPlayouts, readerModel},
+     StrongSettings::expertDefaultPlayouts, readerModel, expertBids},
 }};
 
 // Older spellings kept for scripts: `strong` was climb's searching opponent,

@@ -99,7 +99,7 @@ double StrongPlayer::playoutShareAsLandlord(int bidsBefore) const {
 }
 
 double StrongPlayer::chanceAsLandlord(int bidsBefore) const {
-    return settings.bids.calibration.chance(playoutShareAsLandlord(bidsBefore));
+    return settings.bids.calibration.chance(playoutShareAsLandlord(bidsBefore), handStrength(getHand()));
 }
 
 bool StrongPlayer::doubles(const std::vector<Card>& extra, int doubledSoFar) {

@@ -47,8 +47,8 @@ public:
     // Its chance of winning as the landlord with the 17 cards it holds, as
     // its bid weighs it: the share of its bid's playouts won (the cards it
     // cannot see dealt from the deal and the count of bids made before), and
-    // that share calibrated on deals played (what it wins against farmers of
-    // its own strength).
+    // that share with the easy players' count of the hand calibrated on deals
+    // played (what it wins against farmers of its own strength).
     double playoutShareAsLandlord(int bidsBefore) const;
     double chanceAsLandlord(int bidsBefore) const;
     // Doubles, or redoubles, by its chance of winning with the seats known,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 
 #include "search/deal_state.h"
@@ -45,9 +46,10 @@ double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool
     return static_cast<double>(wins) / playouts;
 }
 
-double BidCalibration::chance(double playoutShare) const {
-    const double at = std::clamp(playoutShare, 0.0, 1.0) * (calibrationPoints - 1);
-    const auto below = static_cast<std::size_t>(std::min(at, calibrationPoints - 2.0));
-    const double part = at - static_cast<double>(below);
-    return measured[below] + part * (measured[below + 1] - measured[below]);
+double BidCalibration::chance(double playoutShare, int countPoints) const {
+    // A share of none or all of the playouts still says something short of certain.
+    constexpr double mostSure = 0.99;
+    const double share = std::clamp(playoutShare, 1 - mostSure, mostSure);
+    const double odds = bias + perShareLogit * std::log(share / (1 - share)) + perCountPoint * countPoints;
+    return 1 / (1 + std::exp(-odds));
 }

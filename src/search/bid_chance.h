@@ -13,25 +13,29 @@
 // chance; nothing is allocated.
 double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool mixedStyles);
 
-// What a share of those playouts won means at the table: the share of deals
-// a strategy was measured to win as the landlord, against farmers of its own
-// strength, at the playout shares 0, 1/10, ..., 1, and on the line through
-// the two nearest between them. The playouts' own farmers are weaker than
-// those at the table, so the share they give runs above the real chance.
-inline constexpr int calibrationPoints = 11;
+// What a share of those playouts won means at the table: the chance that a
+// strategy wins as the landlord against farmers of its own strength, fitted
+// on deals it played (a logistic model of the playouts' share and of the
+// easy players' count of the hand). The playouts' farmers are weaker than
+// those at the table, so the share alone runs above the real chance, and
+// the count tells what the playouts miss.
 struct BidCalibration {
-    std::array<double, calibrationPoints> measured{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
+    double bias = 0;
+    double perShareLogit = 1;  // times the log-odds of the share
+    double perCountPoint = 0;  // times the count's points
 
-    double chance(double playoutShare) const;
+    double chance(double playoutShare, int countPoints) const;
 };
 
 // How a searching strategy bids: the deals it plays out for the estimate,
 // what their share means, and the chance (so calibrated) each bid 1, 2, 3
-// asks for.
+// asks for. The chances were chosen for the points they win, on the deals
+// the calibrations were fitted on: a strategy alone, bidding so, against two
+// of itself bidding by the easy players' count.
 struct BidModel {
     static constexpr int defaultPlayouts = 400;
 
     int playouts = defaultPlayouts;
     BidCalibration calibration{};
-    std::array<double, 3> chances{0.15, 0.25, 0.35};
+    std::array<double, 3> chances{0.44, 0.50, 0.54};
 };

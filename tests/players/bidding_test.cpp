@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "players/strategy.h"
+#include "players/strong_player.h"
 #include "support/notation.h"
 
 TEST(Bidding, EachSeatBidsAboveTheHighestOrPassesAndAThreeEndsIt) {
@@ -91,5 +95,43 @@ TEST(Doubling, CallWordsAndTheGreedyRuleOfHandStrength) {
     };
     for (const auto& h : hands) {
         EXPECT_EQ(greedyDoubles(cardsOf(h.hand), h.seat), h.doubles) << h.hand;
+    }
+}
+
+TEST(Bidding, TheSearchingPlayersBidByTheirChanceCalibratedOnDealsPlayed) {
+    const BidCalibration plain;
+    EXPECT_DOUBLE_EQ(plain.chance(0.3, 12), 0.3) << "without a fit, the share itself";
+    EXPECT_NEAR(plain.chance(0, 0), 0.01, 1e-12);
+    EXPECT_NEAR(plain.chance(1, 0), 0.99, 1e-12);
+    const struct {
+        const char* hand;
+        int bid;  // on a table with no bids
+    } cases[] = {
+        // Long runs and nothing high: the playouts' weak farmers let it win
+        // often enough that the share alone bid 2 or 3.
+        {"K Q J 10 9 8 7 6 5 4 3 3 4 5 6 7 8", passBid},
+        {"A K Q J 10 9 8 7 6 5 4 4 5 6 7 8 9", passBid},
+        {"JOKER joker 2 2 2 2 A A K K Q Q J J 10 9 3", 3},
+    };
+    std::ostringstream table;
+    for (const StrategyEntry& entry : strategyTable) {
+        if (!searches(entry.strategy)) {
+            continue;
+        }
+        const BidCalibration& fit = entry.bids.calibration;
+        // The chance rises with the share and with the count, and the
+        // share of the playouts runs above it.
+        EXPECT_LT(fit.chance(0.4, 4), fit.chance(0.5, 4)) << entry.name;
+        EXPECT_LT(fit.chance(0.4, 4), fit.chance(0.4, 6)) << entry.name;
+        EXPECT_LT(fit.chance(0.5, 4), 0.5) << entry.name;
+        for (const auto& c : cases) {
+            for (std::uint64_t deal : {1, 2, 3}) {
+                StrongPlayer player("Alice", table, searchSettingsOf(entry, PlayerMaking{deal, 0, true, nullptr}));
+                player.takeCards(cardsOf(c.hand));
+                EXPECT_EQ(player.bid(BidsSoFar{}), c.bid)
+                    << entry.name << " deal " << deal << ": " << c.hand << ", share "
+                    << player.playoutShareAsLandlord(0) << ", chance " << player.chanceAsLandlord(0);
+            }
+        }
     }
 }
