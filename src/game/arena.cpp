@@ -285,7 +285,12 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             // A program that fails while bidding loses as a landlord would.
             outcome.landlordWon = game.seated() && !landlord;
             if (recorder) {
-                recorder->forfeited(player->getSeat(), external != nullptr ? external->fault() : "left the deal");
+                const std::string reason = external != nullptr ? external->fault() : "left the deal";
+                if (game.seated()) {
+                    recorder->forfeited(player->getSeat(), reason);
+                } else {
+                    recorder->forfeitedWhileBidding(*player, reason);
+                }
             }
         }
     }

@@ -107,8 +107,9 @@ int landlordByBids(const DealRecord& record, std::vector<Card>& deck,
         firsts.push_back(drawn);
     }
     // The last dealing's seat 0: its place among the bidders, from the first.
+    // A program that lost while bidding is seat 0, whose bid was next.
     const std::vector<int>& last = seats.back();
-    int landlord = -1;
+    int landlord = (firsts.back() + static_cast<int>(last.size())) % playerCount;
     for (std::size_t k = 0; k < last.size(); ++k) {
         if (last[k] == landlordSeat) {
             landlord = (firsts.back() + static_cast<int>(k)) % playerCount;

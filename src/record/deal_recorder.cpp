@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "io/printable.h"
+#include "cards/card.h"
 
 DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
                            Sink sink)
@@ -162,6 +163,49 @@ void DealRecorder::comment(const std::string& text) {
     if (begun && !closed) {
         sink("# " + escapeText(text) + '\n');
     }
+}
+
+void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why) {
+    if (begun) {
+        return;
+    }
+    const auto at = std::find(players.begin(), players.end(), &forfeiter);
+    if (at == players.end()) {
+        return;
+    }
+    const auto first = static_cast<int>(at - players.begin());
+    const auto seatOf = [&](const KavPlayer* player) {
+        const auto index = static_cast<int>(std::find(players.begin(), players.end(), player) - players.begin());
+        return (index - first + seatCount) % seatCount;
+    };
+    // The cards no one holds are the three the landlord would have taken.
+    std::vector<Card> leftover = makeDeck();
+    for (const KavPlayer* player : players) {
+        const auto seat = static_cast<std::size_t>(seatOf(player));
+        record.names[seat] = player->getName();
+        record.dealt[seat] = player->getHand();
+        for (const Card& card : player->getHand()) {
+            const auto held = std::find(leftover.begin(), leftover.end(), card);
+            if (held != leftover.end()) {
+                leftover.erase(held);
+            }
+        }
+    }
+    record.extra = leftover;
+    for (auto& [bidder, step] : bids) {
+        if (bidder != nullptr) {
+            step.seat = seatOf(bidder);
+        }
+        record.bids.push_back(step);
+    }
+    std::string text;
+    for (const std::string& line : openingLines(record)) {
+        text += line + '\n';
+    }
+    begun = true;
+    decided = RecordEnd::Farmers;
+    sink(text);
+    forfeited(landlordSeat, why);
 }
 
 void DealRecorder::ended(RecordEnd end, const std::string& score) {

@@ -52,6 +52,10 @@ public:
     void forfeited(int seat, const std::string& why);
     // A comment line of the deal ("# " and the text), while it is open.
     void comment(const std::string& text);
+    // A program lost the deal while the seats were still bid for: it is
+    // seated as the landlord that lost (seat 0), the others in turn after
+    // it, with the cards as dealt and the bids so far.
+    void forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why);
     // The closing lines; nothing when the deal never began.
     void ended(RecordEnd end, const std::string& score = {});
 

@@ -260,7 +260,7 @@ private:
                                            : fail(line, "'" + std::string(words.first) + "' after the first play");
         }
         if (words.first == "played" || words.first == "refused" || words.first == "forfeit" || words.first == "end") {
-            if (phase == Phase::Opening && !beginPlay(line)) {
+            if (phase == Phase::Opening && !beginPlay(line, words.first == "forfeit" && lostWhileBidding(words.rest))) {
                 return false;
             }
             // A deal may end unfinished while the calls are made, but no play comes before the last call.
@@ -505,9 +505,16 @@ private:
         return true;
     }
 
+    // Whether a forfeit stops the bidding: the seat that lost is the one
+    // whose bid it was, seated as the landlord that lost.
+    bool lostWhileBidding(std::string_view rest) const {
+        return !current.bids.empty() && !bidding.over() && split(rest).first == "0" &&
+               (nextBidder() < 0 || nextBidder() == landlordSeat);
+    }
+
     // The deal as dealt, once its opening lines are all there.
-    bool beginPlay(int line) {
-        if (!biddingGaveTheSeat(line)) {
+    bool beginPlay(int line, bool biddingCut = false) {
+        if (!biddingCut && !biddingGaveTheSeat(line)) {
             return false;
         }
         for (int seat = 0; seat < seatCount; ++seat) {

@@ -345,6 +345,21 @@ TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
     const ProgramRun again = runProgramOn(climb, {"--replay", lost}, "/dev/null");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(count(again.err, "forfeited: "), 3) << again.err;
+
+    // With bidding, a program that fails at its bid loses the deal as the
+    // landlord would; the deal is kept with the bids so far.
+    const std::string bidding = recordPath("bid-forfeits.rec");
+    const std::string badBids =
+        "exec:while read -r w rest; do case $w in protocol) echo bids;; bid) echo garbage;; go) echo pass;; esac; done";
+    const ProgramRun bids =
+        runProgramOn(arena, {"--bidding", "-n", "12", "-j", "1", "-F", badBids, "--record", bidding}, "/dev/null");
+    EXPECT_NE(bids.out.find("deals lost by a failing program: 12"), std::string::npos) << bids.out;
+    const std::string kept = readFile(bidding);
+    EXPECT_EQ(count(kept, "\nforfeit "), 12) << kept;
+    EXPECT_NE(kept.find("made a refused bid"), std::string::npos) << kept;
+    const ProgramRun replayed = runProgramOn(climb, {"--replay", bidding}, "/dev/null");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(count(replayed.err, "forfeited: "), 12) << replayed.err;
 }
 
 TEST(RecordAndReplay, ABadRecordIsRefusedWithItsLineAndNothingOnStandardOutput) {
