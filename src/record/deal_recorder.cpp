@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "io/printable.h"
 #include "cards/card.h"
+#include "io/printable.h"
 
 DealRecorder::DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
                            Sink sink)

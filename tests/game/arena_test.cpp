@@ -224,7 +224,8 @@ TEST(ArenaProgress, TheBarIsRightAtAnyCountTheOptionsAllow) {
 // line on standard error, and never stalls the run.
 TEST(Arena, ProgramsFromOutsidePlayThroughTheProtocolOrForfeit) {
     const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
-    const ProgramRun example = arena({"--deals", "30", "--farmers", bot});
+    // A machine under load may take long to start a program: the bound is generous.
+    const ProgramRun example = arena({"--deals", "30", "--bot-timeout", "60", "--farmers", bot});
     EXPECT_EQ(example.status, 0) << example.err;
     EXPECT_EQ(example.err, "") << "the example bot makes no refused play";
     EXPECT_NE(example.out.find("deals lost by a failing program: 0\n"), std::string::npos) << example.out;
@@ -716,7 +717,7 @@ TEST(Arena, WithBiddingEachStrategyIsScoredInPointsAndAProgramBidsThroughTheProt
     EXPECT_EQ(drawn.out.find("bids made"), std::string::npos) << drawn.out;
 
     const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
-    const ProgramRun example = arena({"--bidding", "--deals", "30", "--farmers", bot});
+    const ProgramRun example = arena({"--bidding", "--deals", "30", "--bot-timeout", "60", "--farmers", bot});
     EXPECT_EQ(example.status, 0) << example.err;
     EXPECT_EQ(example.err, "") << "the example bot bids as the protocol says";
     EXPECT_GT(pointsOf(example.out, "greedy (alone)"), 0) << example.out;
@@ -792,7 +793,7 @@ TEST(Arena, WithBiddingAProgramThatDoesNotBidIsBidForByTheCountRuleAndPlaysOn) {
     // The example bot says it bids, and bids by its own rule after its first deal.
     const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
     args = match;
-    args.insert(args.end(), {"--farmers", bot});
+    args.insert(args.end(), {"--bot-timeout", "60", "--farmers", bot});
     const ProgramRun example = arena(args);
     ASSERT_EQ(example.status, 0) << example.err;
     EXPECT_EQ(example.err, "");

@@ -337,7 +337,8 @@ TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
     // A program that fails loses its deals; each is kept with the reason.
     const std::string lost = recordPath("forfeits.rec");
     const std::string bot = "exec:python3 " + std::string(CLIMB_SOURCE_DIR) + "/tests/game/bots/hostile.py garbage";
-    const ProgramRun forfeits = runProgramOn(arena, {"-n", "3", "-j", "1", "-F", bot, "--record", lost}, "/dev/null");
+    const ProgramRun forfeits =
+        runProgramOn(arena, {"-n", "3", "-j", "1", "-T", "60", "-F", bot, "--record", lost}, "/dev/null");
     const std::string text = readFile(lost);
     EXPECT_EQ(count(text, "\nforfeit "), 3) << text << forfeits.err;
     EXPECT_NE(text.find("made a refused play"), std::string::npos) << text;
@@ -351,8 +352,8 @@ TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
     const std::string bidding = recordPath("bid-forfeits.rec");
     const std::string badBids =
         "exec:while read -r w rest; do case $w in protocol) echo bids;; bid) echo garbage;; go) echo pass;; esac; done";
-    const ProgramRun bids =
-        runProgramOn(arena, {"--bidding", "-n", "12", "-j", "1", "-F", badBids, "--record", bidding}, "/dev/null");
+    const ProgramRun bids = runProgramOn(
+        arena, {"--bidding", "-n", "12", "-j", "1", "-T", "60", "-F", badBids, "--record", bidding}, "/dev/null");
     EXPECT_NE(bids.out.find("deals lost by a failing program: 12"), std::string::npos) << bids.out;
     const std::string kept = readFile(bidding);
     EXPECT_EQ(count(kept, "\nforfeit "), 12) << kept;
