@@ -71,7 +71,8 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
          "or reader; a level; or "
          "exec:COMMAND)"},
         {{"--farmers", "clever+count"},
-         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, search, "
+         "unknown strategy 'clever+count' (random, greedy, partner, cautious, hoarder, bomber, steady, planner, "
+         "search, "
          "mixed, expert or reader; a level; or exec:COMMAND)"},
         {{"--deals", "0"}, "invalid number of deals '0' (1 to 100000000)"},
         {{"--deals", "100000001"}, "invalid number of deals '100000001' (1 to 100000000)"},
