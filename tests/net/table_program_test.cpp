@@ -21,8 +21,12 @@ using namespace std::chrono_literals;
 const std::string climb = CLIMB_EXE;
 const std::string code = "fish five flat flow";
 
+// The TLS library, loaded at run time, keeps state of its own that a leak
+// checker reports at the exit as leaks of no known module, and the status it
+// then gives would hide the program's own.
 std::string run(const std::string& arguments) {
-    return TmuxSession::quoted(climb) + " " + arguments + "; echo \"[status $?]\"; sleep 600";
+    return "ASAN_OPTIONS=detect_leaks=0 " + TmuxSession::quoted(climb) + " " + arguments +
+           "; echo \"[status $?]\"; sleep 600";
 }
 
 // The lines of a pane, without the blank ones at its end.
