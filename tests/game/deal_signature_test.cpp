@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "players/strategy.h"
 #include "players/strong_player.h"
 
 namespace {
@@ -60,4 +61,47 @@ TEST(DealSignature, StrongDealsPlayAsTheyAlwaysHave) {
         hash = fnv1a(hash, transcript);
     }
     EXPECT_EQ(hash, 8875796907979289503ULL);
+}
+
+// Every strategy of the table, three seats of it bidding and doubling, at a
+// small budget for the searching ones: each row's choices, its bids and
+// doubles included, pinned by its own number.
+TEST(DealSignature, EveryStrategyOfTheTablePlaysAsItAlwaysHas) {
+    struct Pin {
+        Strategy strategy;
+        std::uint64_t hash;
+    };
+    const Pin pins[] = {
+        {Strategy::Random, 13839805440566506229ULL},  {Strategy::Greedy, 10513763703186309076ULL},
+        {Strategy::Partner, 8949512821735729965ULL},  {Strategy::Cautious, 4794499244124487322ULL},
+        {Strategy::Hoarder, 10082953648695925552ULL}, {Strategy::Bomber, 4254630022581908431ULL},
+        {Strategy::Steady, 7796829229406146800ULL},   {Strategy::Planner, 7979039774244526041ULL},
+        {Strategy::Search, 5239930412413572453ULL},   {Strategy::Mixed, 5588670264005324399ULL},
+        {Strategy::Expert, 8394901659372979673ULL},   {Strategy::Reader, 10007520741267154594ULL},
+    };
+    for (const Pin& pin : pins) {
+        const StrategyEntry& entry = entryOf(pin.strategy);
+        const bool searching = entry.defaultPlayouts > 0;
+        const unsigned deals = searching ? 8 : 40;
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (unsigned seed = 1; seed <= deals; ++seed) {
+            std::mt19937 engine(seed);
+            const IndexGenerator generator = [&engine](int n) {
+                return static_cast<int>(engine() % static_cast<unsigned>(n));
+            };
+            std::ostringstream transcript;
+            PlayerMaking making;
+            making.deal = seed;
+            making.playouts = searching ? 200 : 0;
+            const auto alice = makeComputerPlayer(entry, "Alice", transcript, making);
+            const auto bob = makeComputerPlayer(entry, "Bob", transcript, making);
+            const auto cy = makeComputerPlayer(entry, "Cy", transcript, making);
+            Game game(alice.get(), bob.get(), cy.get(), generator, transcript);
+            game.doubleAfterBidding();
+            game.run();
+            ASSERT_NE(transcript.str().find(" win"), std::string::npos) << entry.name << ", deal " << seed;
+            hash = fnv1a(hash, transcript.str());
+        }
+        EXPECT_EQ(hash, pin.hash) << entry.name;
+    }
 }
