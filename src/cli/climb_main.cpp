@@ -33,6 +33,7 @@
 #include "players/strong_player.h"
 #include "record/deal_recorder.h"
 #include "record/record_file.h"
+#include "record/record_lines.h"
 #include "record/record_reader.h"
 #include "screen/table_screen.h"
 #include "terminal/full_screen.h"
@@ -338,7 +339,7 @@ private:
     // line that closes them, so that it never closes half a line.
     void keepRecordLines(const std::string& lines, const DealRecorder& recorder) {
         const ClosingSignalsHeld held;
-        if (lines.rfind("deal ", 0) == 0) {
+        if (beginsDeal(std::string_view(lines).substr(0, lines.find('\n')))) {
             dealLineBytes.clear();
         }
         for (std::size_t at = 0; at < lines.size();) {

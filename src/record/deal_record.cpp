@@ -8,30 +8,41 @@
 
 namespace {
 
-std::string facesOrPass(const std::vector<Card>& cards) { return cards.empty() ? "pass" : joinSortedFaces(cards); }
+std::string facesOrPass(const std::vector<Card>& cards) {
+    return cards.empty() ? std::string(passWord) : joinSortedFaces(cards);
+}
+
+// The keyword of a line and what follows it, a blank between.
+std::string keywordLine(RecordLine kind, const std::string& rest) { return std::string(keyword(kind)) + " " + rest; }
+
+std::string seatLine(RecordLine kind, int seat, const std::string& rest) {
+    return keywordLine(kind, std::to_string(seat) + " " + rest);
+}
 
 }  // namespace
 
+std::string commentLine(const std::string& text) { return std::string{commentMark, ' '} + escapeText(text); }
+
 std::vector<std::string> openingLines(const DealRecord& record) {
-    std::vector<std::string> lines{"deal " + std::to_string(record.deal)};
+    std::vector<std::string> lines{keywordLine(RecordLine::Deal, std::to_string(record.deal))};
     if (record.matchDeal > 0) {
-        lines.push_back("match " + std::to_string(record.matchDeal) + " " + std::to_string(record.matchDeals));
+        lines.push_back(
+            keywordLine(RecordLine::Match, std::to_string(record.matchDeal) + " " + std::to_string(record.matchDeals)));
     }
     for (const std::string& comment : record.comments) {
-        lines.push_back("# " + escapeText(comment));
+        lines.push_back(commentLine(comment));
     }
     for (int seat = 0; seat < seatCount; ++seat) {
-        lines.push_back("seat " + std::to_string(seat) + " " +
-                        escapeText(record.names[static_cast<std::size_t>(seat)]));
+        lines.push_back(seatLine(RecordLine::Seat, seat, escapeText(record.names[static_cast<std::size_t>(seat)])));
     }
     if (record.person >= 0) {
-        lines.push_back("you " + std::to_string(record.person));
+        lines.push_back(keywordLine(RecordLine::You, std::to_string(record.person)));
     }
     for (int seat = 0; seat < seatCount; ++seat) {
-        lines.push_back("hand " + std::to_string(seat) + " " +
-                        joinSortedFaces(record.dealt[static_cast<std::size_t>(seat)]));
+        lines.push_back(
+            seatLine(RecordLine::Hand, seat, joinSortedFaces(record.dealt[static_cast<std::size_t>(seat)])));
     }
-    lines.push_back("extra " + joinSortedFaces(record.extra));
+    lines.push_back(keywordLine(RecordLine::Extra, joinSortedFaces(record.extra)));
     for (const RecordStep& step : record.bids) {
         lines.push_back(stepLine(step));
     }
@@ -39,32 +50,30 @@ std::vector<std::string> openingLines(const DealRecord& record) {
 }
 
 std::string stepLine(const RecordStep& step) {
-    const std::string seat = std::to_string(step.seat);
+    const RecordLine kind = lineOf(step.kind);
     switch (step.kind) {
         case StepKind::Refused:
-            return "refused " + seat + " " + escapeText(step.text);
         case StepKind::Forfeit:
-            return "forfeit " + seat + " " + escapeText(step.text);
-        case StepKind::Bid:
-            return "bid " + seat + " " + std::string(bidWord(step.bid));
         case StepKind::RefusedBid:
-            return "refused-bid " + seat + " " + escapeText(step.text);
-        case StepKind::Redeal:
-            return "redeal";
-        case StepKind::Call:
-            return "call " + seat + " " + std::string(callWord(step.call));
         case StepKind::RefusedCall:
-            return "refused-call " + seat + " " + escapeText(step.text);
+            return seatLine(kind, step.seat, escapeText(step.text));
+        case StepKind::Bid:
+            return seatLine(kind, step.seat, std::string(bidWord(step.bid)));
+        case StepKind::Redeal:
+            return std::string(keyword(kind));
+        case StepKind::Call:
+            return seatLine(kind, step.seat, std::string(callWord(step.call)));
         default:
-            return "played " + seat + " " + facesOrPass(step.cards);
+            return seatLine(kind, step.seat, facesOrPass(step.cards));
     }
 }
 
+std::string endLine(RecordEnd end) { return keywordLine(RecordLine::End, std::string(endWord(end))); }
+
 std::vector<std::string> closingLines(const DealRecord& record) {
-    constexpr std::array<std::string_view, 3> ends{"end landlord", "end farmers", "end unfinished"};
-    std::vector<std::string> lines{std::string(ends[static_cast<std::size_t>(record.end)])};
+    std::vector<std::string> lines{endLine(record.end)};
     if (!record.score.empty()) {
-        lines.push_back("score " + escapeText(record.score));
+        lines.push_back(keywordLine(RecordLine::Score, escapeText(record.score)));
     }
     return lines;
 }

@@ -8,9 +8,7 @@
 
 #include "cards/card.h"
 #include "players/doubling.h"
-
-// The first line of every record file: the format and its version.
-inline constexpr std::string_view recordFirstLine = "climb-record 1";
+#include "record/record_lines.h"
 
 // What happened at a turn of a recorded deal.
 enum class StepKind {
@@ -26,6 +24,29 @@ enum class StepKind {
     RefusedCall,  // the person typed a line that is neither the call nor empty
 };
 
+// The line that records a step.
+constexpr RecordLine lineOf(StepKind kind) {
+    switch (kind) {
+        case StepKind::Played:
+            return RecordLine::Played;
+        case StepKind::Refused:
+            return RecordLine::Refused;
+        case StepKind::Forfeit:
+            return RecordLine::Forfeit;
+        case StepKind::Bid:
+            return RecordLine::Bid;
+        case StepKind::RefusedBid:
+            return RecordLine::RefusedBid;
+        case StepKind::Redeal:
+            return RecordLine::Redeal;
+        case StepKind::Call:
+            return RecordLine::Call;
+        case StepKind::RefusedCall:
+            return RecordLine::RefusedCall;
+    }
+    return RecordLine::Played;
+}
+
 struct RecordStep {
     StepKind kind = StepKind::Played;
     int seat = 0;
@@ -34,9 +55,6 @@ struct RecordStep {
     int bid = 0;              // a bid's
     Call call = Call::Pass;   // a call's
 };
-
-// How a recorded deal ended.
-enum class RecordEnd { Landlord, Farmers, Unfinished };
 
 // One deal as a record holds it, by seat (0 the landlord, then in turn
 // order): enough to replay it exactly and to read it without the program.
@@ -67,6 +85,10 @@ struct DealRecord {
 std::vector<std::string> openingLines(const DealRecord& record);
 std::string stepLine(const RecordStep& step);
 std::vector<std::string> closingLines(const DealRecord& record);
+// A comment line: its mark, a blank and the text.
+std::string commentLine(const std::string& text);
+// "end landlord", "end farmers", "end unfinished".
+std::string endLine(RecordEnd end);
 
 // The whole record of a deal, each line ended by a line break.
 std::string recordText(const DealRecord& record);

@@ -52,6 +52,7 @@ void DealRecorder::landlordChosen(const KavPlayer& landlord, const std::vector<C
         text += line + '\n';
     }
     begun = true;
+    followClosing();
     sink(text);
 }
 
@@ -74,6 +75,7 @@ void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards
     step.cards = cards;
     if (mover.getHand().empty()) {
         decided = endWonBy(step.seat);
+        followClosing();
     }
     if (cutLines) {
         playLines.push_back(stepLines.size());
@@ -81,10 +83,7 @@ void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards
     write(stepLine(step));
 }
 
-std::string_view DealRecorder::closingLine() const {
-    constexpr std::array<std::string_view, 3> ends{"end landlord\n", "end farmers\n", "end unfinished\n"};
-    return begun && !closed ? ends[static_cast<std::size_t>(decided)] : std::string_view();
-}
+void DealRecorder::followClosing() { closing = begun && !closed ? endLine(decided) + '\n' : std::string(); }
 
 void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>& kept) {
     if (!cutLines || !begun || closed || kept.size() >= playLines.size()) {
@@ -98,7 +97,8 @@ void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<Play
     // Written again in one write, as the comments they are now.
     std::string text;
     for (const std::string& line : cut) {
-        stepLines.push_back(line.rfind('#', 0) == 0 ? line : "# taken back: " + line);
+        stepLines.push_back(line.rfind(commentMark, 0) == 0 ? line
+                                                            : std::string{commentMark, ' '} + "taken back: " + line);
         text += stepLines.back() + '\n';
     }
     sink(text);
@@ -155,13 +155,14 @@ void DealRecorder::forfeited(int seat, const std::string& why) {
     step.text = why;
     if (begun && !closed) {
         decided = endWonBy(seat == landlordSeat ? 1 : landlordSeat);
+        followClosing();
         write(stepLine(step));
     }
 }
 
 void DealRecorder::comment(const std::string& text) {
     if (begun && !closed) {
-        sink("# " + escapeText(text) + '\n');
+        sink(commentLine(text) + '\n');
     }
 }
 
@@ -204,6 +205,7 @@ void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::
     }
     begun = true;
     decided = RecordEnd::Farmers;
+    followClosing();
     sink(text);
     forfeited(landlordSeat, why);
 }
@@ -215,6 +217,7 @@ void DealRecorder::ended(RecordEnd end, const std::string& score) {
     record.end = end;
     record.score = score;
     closed = true;
+    followClosing();
     for (const std::string& line : closingLines(record)) {
         sink(line + '\n');
     }

@@ -65,7 +65,7 @@ public:
     // given if the run stops now (for a signal's handler): empty when no
     // deal is open, otherwise "end unfinished", or who won once the last
     // card or a forfeit has decided it.
-    std::string_view closingLine() const;
+    std::string_view closingLine() const { return closing; }
 
 private:
     DealRecord record;
@@ -81,7 +81,10 @@ private:
     // With takebacks: the lines after the opening ones, and where each play's stands.
     std::vector<std::string> stepLines;
     std::vector<std::size_t> playLines;
+    std::string closing;  // closingLine()'s
     void write(const std::string& line);
+    // Keeps closingLine() to what the sink has been given.
+    void followClosing();
 };
 
 // The typed words of a refused line, a blank between each.

@@ -76,7 +76,7 @@ public:
         if (!text.empty() && text.back() == '\r') {
             text.remove_suffix(1);
         }
-        const bool dealLine = split(text).first == "deal";
+        const bool dealLine = beginsDeal(text);
         if (skipping && !dealLine) {
             return;
         }
@@ -156,9 +156,9 @@ public:
     // The line that closes the deal being read if the file ends here: empty
     // when none is needed, nothing when the deal cannot be closed and is to
     // be dropped (it has no play yet).
-    std::optional<std::string_view> closing() const {
+    std::optional<std::string> closing() const {
         if (!open || phase == Phase::Ended) {
-            return std::string_view();
+            return std::string();
         }
         if (phase == Phase::Opening) {
             return std::nullopt;
@@ -167,7 +167,9 @@ public:
         if (forfeited) {
             winner = forfeitedSeat == landlordSeat ? 1 : landlordSeat;
         }
-        return winner < 0 ? "end unfinished" : winner == landlordSeat ? "end landlord" : "end farmers";
+        return endLine(winner < 0               ? RecordEnd::Unfinished
+                       : winner == landlordSeat ? RecordEnd::Landlord
+                                                : RecordEnd::Farmers);
     }
 
 private:
@@ -212,16 +214,18 @@ private:
             if (text.substr(0, recordFirstLine.size() + 1) == std::string(recordFirstLine) + "\r") {
                 return fail(line, "its lines end with a carriage return alone: a record's lines end with a line feed");
             }
-            if (text.substr(0, 13) == "climb-record ") {
-                return fail(line,
-                            "a record of version '" + printable(text.substr(13)) + "'; this program reads version 1");
+            const std::string_view format = recordFirstLine.substr(0, recordFirstLine.rfind(' ') + 1);
+            if (text.substr(0, format.size()) == format) {
+                return fail(line, "a record of version '" + printable(text.substr(format.size())) +
+                                      "'; this program reads version " +
+                                      std::string(recordFirstLine.substr(format.size())));
             }
             return fail(line, "not a record: its first line must be '" + std::string(recordFirstLine) + "'");
         }
         if (text.find_first_not_of(" \t") == std::string_view::npos) {
             return true;
         }
-        if (text[0] == '#') {
+        if (text[0] == commentMark) {
             const std::string_view comment = text.substr(text.size() > 1 && text[1] == ' ' ? 2 : 1);
             bool ok = true;
             std::string plain = unescapeText(comment, ok);
@@ -231,45 +235,60 @@ private:
             return true;
         }
         const Words words = split(text);
-        if (words.first == "deal") {
+        const std::optional<RecordLine> kind = recordLineOf(words.first);
+        if (kind == RecordLine::Deal) {
             return startDeal(line, words.rest);
         }
         if (!open) {
             return fail(line, "'" + printable(words.first) + "' before the first deal line");
         }
-        if (words.first == "score") {
+        if (!kind) {
+            return fail(line, "unknown line '" + quoted(text) + "'");
+        }
+        if (kind == RecordLine::Score) {
             return takeScore(line, words.rest);
         }
         if (phase == Phase::Ended) {
             return fail(line, "'" + printable(words.first) + "' after the end of deal " + std::to_string(current.deal));
         }
+        return takeInDeal(line, *kind, words);
+    }
+
+    // A line of the deal between its deal line and its end, the end too.
+    bool takeInDeal(int line, RecordLine kind, const Words& words) {
         const std::string after = phase == Phase::Calling ? "' after the first call" : "' after the first play";
-        if (words.first == "match" || words.first == "seat" || words.first == "you" || words.first == "hand" ||
-            words.first == "extra") {
-            return phase == Phase::Opening ? takeOpening(line, words)
-                                           : fail(line, "'" + std::string(words.first) + after);
+        switch (kind) {
+            case RecordLine::Match:
+            case RecordLine::Seat:
+            case RecordLine::You:
+            case RecordLine::Hand:
+            case RecordLine::Extra:
+                return phase == Phase::Opening ? takeOpening(line, kind, words)
+                                               : fail(line, "'" + std::string(words.first) + after);
+            case RecordLine::Bid:
+            case RecordLine::RefusedBid:
+            case RecordLine::Redeal:
+                return phase == Phase::Opening ? takeBid(line, kind, words)
+                                               : fail(line, "'" + std::string(words.first) + after);
+            case RecordLine::Call:
+            case RecordLine::RefusedCall:
+                if (phase == Phase::Opening && !beginCalls(line)) {
+                    return false;
+                }
+                return phase == Phase::Calling ? takeCall(line, kind, words)
+                                               : fail(line, "'" + std::string(words.first) + "' after the first play");
+            default:
+                break;
         }
-        if (words.first == "bid" || words.first == "refused-bid" || words.first == "redeal") {
-            return phase == Phase::Opening ? takeBid(line, words) : fail(line, "'" + std::string(words.first) + after);
+        // A play, a refused line, a forfeit or the end.
+        if (phase == Phase::Opening && !beginPlay(line, kind == RecordLine::Forfeit && lostWhileBidding(words.rest))) {
+            return false;
         }
-        if (words.first == "call" || words.first == "refused-call") {
-            if (phase == Phase::Opening && !beginCalls(line)) {
-                return false;
-            }
-            return phase == Phase::Calling ? takeCall(line, words)
-                                           : fail(line, "'" + std::string(words.first) + "' after the first play");
+        // A deal may end unfinished while the calls are made, but no play comes before the last call.
+        if (phase == Phase::Calling && kind != RecordLine::End && !callsOver(line)) {
+            return false;
         }
-        if (words.first == "played" || words.first == "refused" || words.first == "forfeit" || words.first == "end") {
-            if (phase == Phase::Opening && !beginPlay(line, words.first == "forfeit" && lostWhileBidding(words.rest))) {
-                return false;
-            }
-            // A deal may end unfinished while the calls are made, but no play comes before the last call.
-            if (phase == Phase::Calling && words.first != "end" && !callsOver(line)) {
-                return false;
-            }
-            return words.first == "end" ? takeEnd(line, words.rest) : takeStep(line, words);
-        }
-        return fail(line, "unknown line '" + quoted(text) + "'");
+        return kind == RecordLine::End ? takeEnd(line, words.rest) : takeStep(line, kind, words);
     }
 
     bool startDeal(int line, std::string_view rest) {
@@ -344,8 +363,8 @@ private:
         return true;
     }
 
-    bool takeOpening(int line, const Words& words) {
-        if (words.first == "match") {
+    bool takeOpening(int line, RecordLine kind, const Words& words) {
+        if (kind == RecordLine::Match) {
             const Words parts = split(words.rest);
             const std::optional<std::uint32_t> k = number(parts.first);
             const std::optional<std::uint32_t> n = number(parts.rest);
@@ -357,7 +376,7 @@ private:
             current.matchDeals = static_cast<int>(*n);
             return true;
         }
-        if (words.first == "extra") {
+        if (kind == RecordLine::Extra) {
             std::vector<Card> cards;
             if (extraDealt) {
                 return fail(line, "a second extra line");
@@ -379,14 +398,14 @@ private:
             return fail(line, "'" + printable(parts.first) + "' is no seat (0 the landlord, 1 or 2)");
         }
         const auto at = static_cast<std::size_t>(*seat);
-        if (words.first == "you") {
+        if (kind == RecordLine::You) {
             if (current.person >= 0) {
                 return fail(line, "a second 'you' line");
             }
             current.person = *seat;
             return true;
         }
-        if (words.first == "seat") {
+        if (kind == RecordLine::Seat) {
             if (seatsNamed[at]) {
                 return fail(line, *seat == landlordSeat ? std::string("a second landlord (seat 0)")
                                                         : "a second seat " + std::to_string(*seat));
@@ -422,8 +441,8 @@ private:
     int nextBidder() const { return lastBidder < 0 ? -1 : (lastBidder + 1) % seatCount; }
 
     // A bid, a refused bid line or a redeal, each where the rules allow it.
-    bool takeBid(int line, const Words& words) {
-        if (words.first == "redeal") {
+    bool takeBid(int line, RecordLine kind, const Words& words) {
+        if (kind == RecordLine::Redeal) {
             if (bidding.count != seatCount || bidding.highest() != passBid) {
                 return fail(line, "a redeal before all three seats have passed");
             }
@@ -448,7 +467,7 @@ private:
         }
         RecordStep step;
         step.seat = *seat;
-        if (words.first == "refused-bid") {
+        if (kind == RecordLine::RefusedBid) {
             if (*seat != current.person) {
                 return fail(line, "a refused bid for " + who(*seat) + ", who is not the person at the keyboard");
             }
@@ -575,7 +594,7 @@ private:
     }
 
     // A call, or a refused call line, in turn.
-    bool takeCall(int line, const Words& words) {
+    bool takeCall(int line, RecordLine kind, const Words& words) {
         const Words parts = split(words.rest);
         const std::optional<int> seat = seatOf(parts.first);
         if (!seat) {
@@ -591,7 +610,7 @@ private:
         const Call offered = callOfSeat(*seat);
         RecordStep step;
         step.seat = *seat;
-        if (words.first == "refused-call") {
+        if (kind == RecordLine::RefusedCall) {
             if (*seat != current.person) {
                 return fail(line, "a refused call for " + who(*seat) + ", who is not the person at the keyboard");
             }
@@ -623,7 +642,7 @@ private:
         return true;
     }
 
-    bool takeStep(int line, const Words& words) {
+    bool takeStep(int line, RecordLine kind, const Words& words) {
         const Words parts = split(words.rest);
         const std::optional<int> seat = seatOf(parts.first);
         if (!seat) {
@@ -634,7 +653,7 @@ private:
         }
         RecordStep step;
         step.seat = *seat;
-        if (words.first == "forfeit") {
+        if (kind == RecordLine::Forfeit) {
             if (*seat == current.person) {
                 return fail(line,
                             "a forfeit for " + who(*seat) + ", the person at the keyboard: only a program forfeits");
@@ -653,14 +672,15 @@ private:
         if (*seat != state.toMove()) {
             return fail(line, "it is " + who(state.toMove()) + "'s turn, not " + who(*seat) + "'s");
         }
-        if (words.first == "refused") {
+        if (kind == RecordLine::Refused) {
             step.kind = StepKind::Refused;
             return takeRefused(line, std::move(step), parts.rest);
         }
-        if (parts.rest != "pass" && !faces(line, parts.rest, step.cards)) {
+        const bool pass = parts.rest == passWord;
+        if (!pass && !faces(line, parts.rest, step.cards)) {
             return false;
         }
-        const std::string faces = parts.rest == "pass" ? "pass" : quoted(joinSortedFaces(step.cards));
+        const std::string faces = pass ? std::string(passWord) : quoted(joinSortedFaces(step.cards));
         const PackedCounts cards = packed::packedOf(countsOf(step.cards));
         if (!state.holds(cards)) {
             return fail(line, who(*seat) + " plays " + faces + " without holding them");
@@ -741,14 +761,12 @@ private:
     }
 
     bool takeEnd(int line, std::string_view rest) {
-        RecordEnd end = RecordEnd::Unfinished;
-        if (rest == "landlord") {
-            end = RecordEnd::Landlord;
-        } else if (rest == "farmers") {
-            end = RecordEnd::Farmers;
-        } else if (rest != "unfinished") {
+        const auto word =
+            static_cast<std::size_t>(std::find(endWords.begin(), endWords.end(), rest) - endWords.begin());
+        if (word == endWords.size()) {
             return fail(line, "'end " + printable(rest) + "': a deal ends landlord, farmers or unfinished");
         }
+        const auto end = static_cast<RecordEnd>(word);
         RecordEnd expected = RecordEnd::Unfinished;
         std::string because = "no one has played every card";
         if (forfeited) {
@@ -866,7 +884,7 @@ RecordMend mendRecordEnd(std::string_view tail) {
     // Where the last deal begins: what comes before it is left as it is.
     std::size_t lastDeal = std::string_view::npos;
     eachLine(tail.substr(0, whole), [&](std::string_view line, bool /*cut*/, std::size_t end) {
-        if (line.substr(0, 5) == "deal " || line == "deal") {
+        if (beginsDeal(line)) {
             lastDeal = end - line.size() - 1;
         }
     });
@@ -879,10 +897,10 @@ RecordMend mendRecordEnd(std::string_view tail) {
     reader.take(recordFirstLine, false);
     bool going = true;
     const auto closeAt = [&](std::size_t end, std::string_view lineBreak) {
-        const std::optional<std::string_view> closing = reader.closing();
+        const std::optional<std::string> closing = reader.closing();
         if (closing) {
             mend.keep = end;
-            mend.add = std::string(lineBreak) + std::string(*closing) + (closing->empty() ? "" : "\n");
+            mend.add = std::string(lineBreak) + *closing + (closing->empty() ? "" : "\n");
         }
     };
     eachLine(tail.substr(lastDeal, whole - lastDeal), [&](std::string_view line, bool cut, std::size_t end) {
