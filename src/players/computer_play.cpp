@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "analysis/beating_search.h"
-#include "analysis/classify_pattern.h"
-#include "analysis/pattern_to_cards.h"
+#include "analysis/rank_counts.h"
 #include "players/computer_play.h"
 #include "players/kav_player.h"
+#include "search/packed_play.h"
 
 namespace {
 
@@ -60,13 +60,15 @@ CardPattern greedyChoice(const RankTable& hand, bool leading, const CardPattern&
     return findBeatingPatternAnalysed(copy, onTable);
 }
 
+// The greedy choice made on the packed counts, which choose exactly as
+// greedyChoice does on the rank table (the tests hold them equal) for far
+// fewer instructions.
 std::vector<Card> KavPlayer::play() {
-    RankTable table;
-    countCards(table, hand);
-    analyseRanks(table);
-    const CardPattern chosen = leads() ? greedyChoice(table, true, CardPattern{})
-                                       : greedyChoice(table, false, classifyPattern(*tallyCards(lastPlay)));
-    std::vector<Card> cards = patternToCards(chosen);
-    removeSorted(cards);  // patternToCards gives them strongest first
+    const bool leading = leads();
+    const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packed::packedOf(countsOf(lastPlay)));
+    const PackedPlay chosen =
+        packedGreedyChoice(packed::packedOf(countsOf(hand)), leading, onTable.type, onTable.mainRank, onTable.length);
+    std::vector<Card> cards = cardsOfCounts(packed::slotCountsOf(chosen.cards));
+    removeSorted(cards);  // cardsOfCounts gives them strongest first
     return cards;
 }

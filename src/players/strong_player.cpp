@@ -54,15 +54,18 @@ StrongPlayer::StrongPlayer(std::string name, std::ostream& out, StrongSettings s
 void StrongPlayer::setSeat(int seat) {
     KavPlayer::setSeat(seat);
     knowledge.begin(getHand(), seat);
-    beliefs = StyleBeliefs{};
+    beliefs.reset();
+    if (infersStyles()) {
+        beliefs.emplace();
+    }
     playsWeighed = 0;
 }
 
 void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
-    if (infersStyles() && seat != getSeat()) {
+    if (beliefs && seat != getSeat()) {
         // Each play weighed on deals of its own seed: the deal and how many plays came before.
         constexpr std::uint64_t beliefSalt = 0x5eed0fb11efULL;
-        beliefs.observe(
+        beliefs->observe(
             knowledge.view(), seat, packed::packedOf(countsOf(group)),
             mixSeed(settings.dealNumber ^ beliefSalt) ^ mixSeed(static_cast<std::uint64_t>(playsWeighed++)));
     }
@@ -71,19 +74,13 @@ void StrongPlayer::observePlay(int seat, std::vector<Card> group) {
 }
 
 std::vector<Card> StrongPlayer::play() {
-    RankCounts choice{};
-    if (thinks()) {
-        const double start = threadCpuMilliseconds();
-        choice = strongChoice(knowledge.view(), settings, &stats, infersStyles() ? &beliefs : nullptr);
-        if (decisions != nullptr) {
-            decisions->decided(threadCpuMilliseconds() - start, stats.playouts, stats.forced);
-        }
-    } else {
-        const bool leading = leads();
-        const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packed::packedOf(countsOf(getLastPlay())));
-        choice = packed::slotCountsOf(packedGreedyChoice(packed::packedOf(countsOf(getHand())), leading, onTable.type,
-                                                         onTable.mainRank, onTable.length)
-                                          .cards);
+    if (!thinks()) {
+        return KavPlayer::play();
+    }
+    const double start = threadCpuMilliseconds();
+    const RankCounts choice = strongChoice(knowledge.view(), settings, &stats, beliefs ? &*beliefs : nullptr);
+    if (decisions != nullptr) {
+        decisions->decided(threadCpuMilliseconds() - start, stats.playouts, stats.forced);
     }
     std::vector<Card> cards = cardsOfCounts(choice);
     removeSorted(cards);  // cardsOfCounts gives them strongest first

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,9 @@ private:
 };
 
 // A computer player that plays the strong strategy, in the roles it is told
-// to; in the others it plays the greedy strategy of KavPlayer, choosing
-// exactly as KavPlayer does but from counts of its own, so that it touches
-// none of the working storage shared by the whole run and deals can be played
-// on several threads.
+// to; in the others it plays the greedy strategy of KavPlayer, which touches
+// none of the working storage shared by the whole run, so that deals can be
+// played on several threads.
 class StrongPlayer : public KavPlayer {
 public:
     // Each searching decision is told to `decisions`, when given.
@@ -63,8 +63,9 @@ private:
     bool asLandlord;
     bool asFarmer;
     SeatKnowledge knowledge;
-    // What it makes of the others' styles, when its search infers them.
-    StyleBeliefs beliefs;
+    // What it makes of the others' styles, built only in the deals where its
+    // search infers them.
+    std::optional<StyleBeliefs> beliefs;
     int playsWeighed = 0;
     SearchStats stats;
     DecisionSink* decisions;
