@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Counts the instructions (callgrind's total Ir) of whole scripted deals
-# through the built climb, of the floor program that only reads the same input
-# and writes the same transcript, and of an empty C++ program. The game's own
+# Counts the instructions (callgrind's total Ir) of whole deals through the
+# built climb, of the floor program that only reads the same input and
+# writes the same transcript, and of an empty C++ program. The game's own
 # work is what it costs above the empty program; it is measured against the
 # floor's own work, and the script fails when that ratio is above its limit on
-# either deal.
+# any deal, or when climb does not write the deal's transcript.
+# The deals: the scripted one, and the same with a refusal of every kind at
+# every turn.
 # Then the search: instructions per playout and per decision of the strong
 # strategy in a short arena match, per decision of the expert and reader strategies, and
 # per generation of the legal moves of the hardest 20-card hands found, against their budgets; and the greedy
@@ -13,29 +15,33 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
-# The game's own work was 1.97 times the floor's; the network table, the
-# settings file, doubling and the searching players' calibrated bid (whose
-# logistic brings libm into the loader's list ahead of libc, lengthening every
-# symbol lookup of every run by about 7,000 instructions) took it to 2.05.
-# The limit stands at 2.1 until the loader's share is won back.
-limit=2.1
+limit=2.0
 
+# instructions STDIN PROGRAM ARGUMENT...: the instructions of the run; its
+# standard output goes to $written.
+written=$(mktemp)
+trap 'rm -f "$written"' EXIT
 instructions() {
   local stdin=$1
   shift
   local log
   log=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" "$@" < "$stdin" > /dev/null
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" "$@" < "$stdin" > "$written"
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log"
   rm -f "$log"
 }
 
 empty=$(instructions /dev/null "$build/bench/climb_empty")
 status=0
-for deal in "$root/tests/game/transcripts/full_deal" "$root/bench/refusals"; do
-  climb=$(instructions "$deal.in" "$build/climb")
+# Each deal, and climb's options for it.
+deals=("tests/game/transcripts/full_deal" "" "bench/refusals" "")
+for ((d = 0; d < ${#deals[@]}; d += 2)); do
+  deal=$root/${deals[d]}
+  read -ra options <<< "${deals[d + 1]}"
+  climb=$(instructions "$deal.in" "$build/climb" "${options[@]}")
+  cmp -s "$written" "$deal.out" || { echo "climb ${options[*]} < ${deals[d]}.in does not write ${deals[d]}.out" >&2; status=1; }
   floor=$(instructions "$deal.in" "$build/bench/climb_floor" "$deal.out")
-  printf '\n%s\n' "${deal#"$root"/}.in"
+  printf '\n%s\n' "${deals[d]}.in ${options[*]}"
   printf '  %-38s %10d Ir\n' 'climb, the whole deal:' "$climb" \
     'floor (reads the input, writes it out):' "$floor" 'empty C++ program:' "$empty"
   awk -v c="$climb" -v f="$floor" -v e="$empty" -v limit="$limit" 'BEGIN {

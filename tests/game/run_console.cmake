@@ -5,8 +5,10 @@
 #   EXPECTED  file holding the exact standard output
 #   STATUS    the expected exit status
 #   ERROR     text that standard error must equal (empty: nothing written)
+#   OPTIONS   the program's options, if any
+separate_arguments(options UNIX_COMMAND "${OPTIONS}")
 execute_process(
-  COMMAND "${EXE}"
+  COMMAND "${EXE}" ${options}
   INPUT_FILE "${INPUT}"
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
