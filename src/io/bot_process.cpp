@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,7 +45,55 @@ int socketPair(std::array<int, 2>& ends) {
     return 0;
 }
 
+// Where a simple command's first word is the shell's own (a reserved word, or
+// a builtin no program stands for), exec could not run it.
+constexpr std::string_view shellsOwnWords[] = {
+    "!",     "{",       "}",     "case",    "do",       "done",    "elif",     "else",   "esac",   "fi",
+    "for",   "if",      "in",    "then",    "until",    "while",   ".",        ":",      "alias",  "bg",
+    "break", "cd",      "chdir", "command", "continue", "eval",    "exec",     "exit",   "export", "fc",
+    "fg",    "getopts", "hash",  "jobs",    "local",    "read",    "readonly", "return", "set",    "shift",
+    "times", "trap",    "type",  "ulimit",  "umask",    "unalias", "unset",    "wait"};
+
+// Whether the shell reads `command` as one command, not a list, a pipeline,
+// a group or a subshell: no unquoted operator but the & of a redirection
+// such as 2>&1, and every quote closed.
+bool isOneCommand(std::string_view command) {
+    constexpr std::string_view operators = ";&|()`\n";
+    char quote = 0;
+    for (std::size_t at = 0; at < command.size(); ++at) {
+        const char byte = command[at];
+        if (quote != 0 && byte == quote) {
+            quote = 0;
+        } else if (byte == '\\' && quote != '\'') {
+            ++at;  // the next byte as it is, but in single quotes
+        } else if (quote != 0) {
+            continue;  // quoted: no operator
+        } else if (byte == '\'' || byte == '"') {
+            quote = byte;
+        } else if (operators.find(byte) != std::string_view::npos &&
+                   !(byte == '&' && at > 0 && (command[at - 1] == '<' || command[at - 1] == '>'))) {
+            return false;
+        }
+    }
+    return quote == 0;
+}
+
 }  // namespace
+
+std::string shellLine(std::string_view command) {
+    constexpr std::string_view blanks = " \t";
+    const std::size_t first = command.find_first_not_of(blanks);
+    if (first == std::string_view::npos || !isOneCommand(command)) {
+        return std::string(command);
+    }
+    const std::string_view word = command.substr(first, command.find_first_of(" \t<>", first) - first);
+    const bool assignment = word.find('=') != std::string_view::npos;
+    if (word.empty() || assignment ||
+        std::find(std::begin(shellsOwnWords), std::end(shellsOwnWords), word) != std::end(shellsOwnWords)) {
+        return std::string(command);
+    }
+    return "exec " + std::string(command);
+}
 
 ReplyLines::Next ReplyLines::take(std::string& line) {
     const std::size_t end = pending.find('\n');
@@ -146,7 +196,8 @@ int BotProcess::start() {
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     const char* shell = "/bin/sh";
-    char* const argv[] = {const_cast<char*>(shell), const_cast<char*>("-c"), text.data(), nullptr};
+    std::string line = shellLine(text);
+    char* const argv[] = {const_cast<char*>(shell), const_cast<char*>("-c"), line.data(), nullptr};
     pid_t started = -1;
     const int refused = posix_spawn(&started, shell, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -34,9 +34,16 @@ private:
     std::string pending;
 };
 
+// The text given to /bin/sh -c for `command`: the command itself, after exec
+// when it is one simple command naming a program, so that the shell becomes
+// the program instead of waiting for it with copies of its input and output
+// that would hide the program's closing them. Anything else (a list, a
+// pipeline, an assignment, a word of the shell's own) is left as it is.
+std::string shellLine(std::string_view command);
+
 // A program from outside that plays through a line protocol on its standard
-// input and output, run with /bin/sh -c in a process group of its own. Its
-// input and output are two sockets, so that writing to a program that has
+// input and output, run with /bin/sh -c (see shellLine) in a process group of
+// its own. Its input and output are two sockets, so that writing to a program that has
 // stopped reading fails with an error rather than a signal, and a program
 // that closes its output is seen at once; its standard error is the caller's.
 // Every wait is bounded by the patience given and ends early, as Cancelled,

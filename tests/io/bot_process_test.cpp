@@ -84,26 +84,64 @@ TEST(BotProcess, AProgramThatNeverReadsCannotHoldAWrite) {
     EXPECT_FALSE(bot.running());
 }
 
+TEST(ShellLine, OneCommandNamingAProgramIsRunInTheShellsPlace) {
+    const struct {
+        std::string command;
+        bool execed;
+    } cases[] = {
+        {"./bot", true},
+        {"  python3 bot.py --seat 1", true},
+        // Operators quoted, escaped or in a redirection belong to the one command.
+        {"sh -c 'exec >&-; sleep 60'", true},
+        {R"("$HOME/bot" "a;b\"|c" x\;y)", true},
+        {"./bot 2>&1 <&0 2>/dev/null", true},
+        {"./bot; echo done", false},
+        {"cd bots && ./bot", false},
+        {"./bot | tee log", false},
+        {"./bot &", false},
+        {"./bot &>log", false},
+        {"(./bot)", false},
+        {"./bot $(cat args)", false},
+        {"./bot `cat args`", false},
+        {"./bot\n./other", false},
+        {R"(printf 'a\' ; true)", false},  // no escape inside single quotes
+        {"'./bot", false},
+        {"SEAT=1 ./bot", false},
+        {"exec ./bot", false},
+        {"while read l; do :; done", false},
+        {"eval ./bot", false},
+        {"cd>x", false},
+        {"", false},
+        {"  ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shellLine(c.command), c.execed ? "exec " + c.command : c.command) << c.command;
+    }
+}
+
 TEST(BotProcess, ClosedStreamsAreSeenAtOnce) {
-    {
-        BotProcess bot("exec 0<&-; exec sleep 30");
+    // Closed by the program the arena's shell runs, and by a shell that the
+    // program runs in turn; the patience is far beyond the bound on the wait.
+    const milliseconds patience(120000);
+    for (const std::string shell : {"exec 0<&-; exec sleep 300", "sh -c 'exec 0<&-; sleep 300'"}) {
+        BotProcess bot(shell);
         ASSERT_EQ(bot.start(), 0);
         const auto started = Clock::now();
         BotProcess::Exchange sent = BotProcess::Exchange::Done;
         for (int i = 0; i < 1000 && sent == BotProcess::Exchange::Done; ++i) {
-            sent = bot.send("go", milliseconds(20000));
+            sent = bot.send("go", patience);
         }
-        EXPECT_EQ(sent, BotProcess::Exchange::Ended);
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(sent, BotProcess::Exchange::Ended) << shell;
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(60)) << shell;
     }
-    {
-        BotProcess bot("exec 1>&-; exec sleep 30");
+    for (const std::string shell : {"exec 1>&-; exec sleep 300", "sh -c 'exec 1>&-; sleep 300'"}) {
+        BotProcess bot(shell);
         ASSERT_EQ(bot.start(), 0);
         const auto started = Clock::now();
         std::string line;
-        EXPECT_EQ(bot.receive(line, milliseconds(20000)), BotProcess::Exchange::Ended);
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
-        EXPECT_FALSE(bot.hasEnded()) << "it still runs";
+        EXPECT_EQ(bot.receive(line, patience), BotProcess::Exchange::Ended) << shell;
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(60)) << shell;
+        EXPECT_FALSE(bot.hasEnded()) << shell << ": it still runs";
     }
 }
 

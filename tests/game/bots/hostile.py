@@ -11,6 +11,7 @@ see what the arena does with each kind of misbehaviour.
     exit-after-end   leaves after each deal's end
     stubborn FILE    ignores SIGTERM and the end of its input; its pid in FILE
     close-output     closes its output at its first turn and stays
+    close-input      answers its first turn, then closes its input and stays
     detach FILE      leaves a process in a session of its own; its pid in FILE
     slow-start S     takes S seconds to start
 """
@@ -68,6 +69,11 @@ def main():
             say(b"\n")
         elif MODE == "garbage":
             say(b"\x1b]0;owned\x07\x1b[2J\x00\xc2\x9b31m\xff\xfe 3\n")
+        elif MODE == "close-input":
+            say(reply)
+            os.close(0)
+            time.sleep(60)
+            return
         elif MODE == "close-output":
             os.close(1)
             for _ in sys.stdin:
