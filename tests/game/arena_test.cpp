@@ -224,7 +224,7 @@ TEST(ArenaProgress, TheBarIsRightAtAnyCountTheOptionsAllow) {
 // deals, and a program that fails loses the deal for its side, with one
 // line on standard error, and never stalls the run.
 TEST(Arena, ProgramsFromOutsidePlayThroughTheProtocolOrForfeit) {
-    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    const std::string bot = "exec:" CLIMB_PYTHON " " + std::string(CLIMB_SOURCE_DIR) + "/bots/lowest_single.py";
     // A machine under load may take long to start a program: the bound is generous.
     const ProgramRun example = arena({"--deals", "30", "--bot-timeout", "60", "--farmers", bot});
     EXPECT_EQ(example.status, 0) << example.err;
@@ -308,7 +308,7 @@ TEST(Arena, ThePanelsSummaryRepeatsTheFiguresOfItsRows) {
 // is bounded by an alarm, so that a hang fails the test instead of stalling.
 namespace {
 
-const std::string hostile = std::string("python3 ") + CLIMB_SOURCE_DIR + "/tests/game/bots/hostile.py ";
+const std::string hostile = CLIMB_PYTHON " " + std::string(CLIMB_SOURCE_DIR) + "/tests/game/bots/hostile.py ";
 
 // Ends the program by SIGALRM (status 142) when it runs past `seconds`.
 std::function<void()> boundedTo(unsigned seconds) {
@@ -358,39 +358,57 @@ TEST(ArenaReferee, EachMisbehaviourCostsItsOwnDealAndNothingCarriesOver) {
     // A line written when none is due is seen after the answer it follows,
     // or before the next line is asked for, as soon as it has come.
     const std::string unasked = "(answered with more than one line|wrote a line when no answer was due) in deal ";
+    // Where the time limit is not what is tested, a program gets far longer
+    // than it can take to start on a loaded machine.
+    constexpr int roomy = 60;
     const struct {
         std::string bot;
         int deals;
         int patience;
-        int lost;         // deals lost by the program
-        std::string why;  // a pattern every forfeit line matches
+        int lost;             // deals lost by the program
+        std::string why;      // a pattern every forfeit line matches
+        int waited = 0;       // seconds the arena must have waited for the program
+        bool atOnce = false;  // seen long before the timeout
     } cases[] = {
         // 30 lines too many in deal 1 only: that deal, and no later one.
-        {hostile + "burst", 8, 10, 1, unasked + "[12]: (pass|3)"},
-        {hostile + "double", 3, 10, 3, unasked + "[0-9]+: "},
+        {hostile + "burst", 8, roomy, 1, unasked + "[12]: (pass|3)"},
+        {hostile + "double", 3, roomy, 3, unasked + "[0-9]+: "},
         // A line that has not come by the time the turn is asked for is
         // taken for the answer.
-        {hostile + "early", 3, 10, 3, "(" + unasked + "|made a refused play in deal )[0-9]+: hello"},
-        {hostile + "huge", 3, 10, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
-        {hostile + "garbage", 2, 10, 2, R"(made a refused play in deal [0-9]+: \?\]0;owned\?\?\[2J\?\?31m\?\? 3)"},
+        {hostile + "early", 3, roomy, 3, "(" + unasked + "|made a refused play in deal )[0-9]+: hello"},
+        {hostile + "huge", 3, roomy, 3, "answered with a line longer than 4096 bytes in deal [0-9]+"},
+        {hostile + "garbage", 2, roomy, 2, R"(made a refused play in deal [0-9]+: \?\]0;owned\?\?\[2J\?\?31m\?\? 3)"},
         // Leaving between deals is no fault: it is simply started again.
-        {hostile + "exit-after-end", 6, 10, 0, ""},
-        // Its first answer may take its start-up too: twice the patience.
-        {hostile + "slow-start 2.5", 2, 2, 0, ""},
-        // Its output closed while it runs is seen at once, not at the timeout.
-        {"exec " + hostile + "close-output", 1, 30, 1, "closed its output in deal 1"},
+        {hostile + "exit-after-end", 6, roomy, 0, ""},
+        // Its first answer after a start may take twice the patience, for its
+        // start-up; a later one the patience. Programs that never answer show
+        // the bound the arena keeps, which no load on the machine can shorten.
+        {"sleep 1000", 1, 2, 1, "did not answer within 4 s in deal 1", 4},
+        {R"(sh -c 'while read word rest; do [ "$word" = go ] && break; done; echo; exec sleep 1000')", 1, 2, 1,
+         "did not answer within 2 s in deal 1", 2},
+        // Its output or input closed while it runs is seen at once, not at the
+        // timeout, whether or not the command asks for exec itself.
+        {"exec " + hostile + "close-output", 1, 300, 1, "closed its output in deal 1", 0, true},
+        {hostile + "close-output", 1, 300, 1, "closed its output in deal 1", 0, true},
+        {hostile + "close-input", 1, 300, 1, "closed its input in deal 1", 0, true},
         // It never reads: it answers before it is asked, and is stopped each deal.
-        {"yes ''", 20, 10, 20, unasked},
+        {"yes ''", 20, roomy, 20, unasked},
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
         const ProgramRun run = boundedArena({"--deals", std::to_string(c.deals), "--threads", "1", "--bot-timeout",
-                                             std::to_string(c.patience), "--farmers", "exec:" + c.bot});
+                                             std::to_string(c.patience), "--farmers", "exec:" + c.bot},
+                                            300);
+        const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(run.status, 0) << c.bot << "\n" << run.err;
         EXPECT_EQ(lostByFailing(run.out), c.lost) << c.bot << "\n" << run.out << run.err;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25)) << c.bot;
+        EXPECT_GE(took, std::chrono::seconds(c.waited)) << c.bot;
+        if (c.atOnce) {
+            EXPECT_LT(took, std::chrono::seconds(c.patience)) << c.bot;
+        }
         const std::regex forfeit("climb-arena: seat [12] \\(exec:" +
-                                 std::regex_replace(c.bot, std::regex("[.*()\\[\\]]"), "\\$&") + "\\) " + c.why);
+                                 std::regex_replace(c.bot, std::regex(R"([.^$|()\[\]{}*+?\\])"), "\\$&") + "\\) " +
+                                 c.why);
         int forfeits = 0;
         for (const std::string& line : linesOf(run.err)) {
             if (line.rfind("climb-arena: ", 0) != 0) {
@@ -717,7 +735,7 @@ TEST(Arena, WithBiddingEachStrategyIsScoredInPointsAndAProgramBidsThroughTheProt
     EXPECT_NE(drawn.out.find("300 deals (1 to 300), the landlord drawn: greedy alone"), std::string::npos) << drawn.out;
     EXPECT_EQ(drawn.out.find("bids made"), std::string::npos) << drawn.out;
 
-    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    const std::string bot = "exec:" CLIMB_PYTHON " " + std::string(CLIMB_SOURCE_DIR) + "/bots/lowest_single.py";
     const ProgramRun example = arena({"--bidding", "--deals", "30", "--bot-timeout", "60", "--farmers", bot});
     EXPECT_EQ(example.status, 0) << example.err;
     EXPECT_EQ(example.err, "") << "the example bot bids as the protocol says";
@@ -792,7 +810,7 @@ TEST(Arena, WithBiddingAProgramThatDoesNotBidIsBidForByTheCountRuleAndPlaysOn) {
     })) << "a program that did not say it bids is never asked";
 
     // The example bot says it bids, and bids by its own rule after its first deal.
-    const std::string bot = std::string("exec:python3 ") + CLIMB_SOURCE_DIR + "/bots/lowest_single.py";
+    const std::string bot = "exec:" CLIMB_PYTHON " " + std::string(CLIMB_SOURCE_DIR) + "/bots/lowest_single.py";
     args = match;
     args.insert(args.end(), {"--bot-timeout", "60", "--farmers", bot});
     const ProgramRun example = arena(args);

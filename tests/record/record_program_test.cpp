@@ -336,7 +336,8 @@ TEST(RecordAndReplay, TheArenasRecordsReplayToTheResultsItReported) {
 
     // A program that fails loses its deals; each is kept with the reason.
     const std::string lost = recordPath("forfeits.rec");
-    const std::string bot = "exec:python3 " + std::string(CLIMB_SOURCE_DIR) + "/tests/game/bots/hostile.py garbage";
+    const std::string bot =
+        "exec:" CLIMB_PYTHON " " + std::string(CLIMB_SOURCE_DIR) + "/tests/game/bots/hostile.py garbage";
     const ProgramRun forfeits =
         runProgramOn(arena, {"-n", "3", "-j", "1", "-T", "60", "-F", bot, "--record", lost}, "/dev/null");
     const std::string text = readFile(lost);
