@@ -3,6 +3,7 @@
 // flat over many deals with a guest that drops and joins again every ten.
 //   table_figures latency DEALS
 //   table_figures memory DEALS
+//   table_figures handshakes COUNT good|wrong
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/table_play.h"
+#include "net/net_socket.h"
 #include "net/table_server.h"
 #include "support/table_bot.h"
 
@@ -49,28 +51,12 @@ std::unique_ptr<TableBot> guest(const TlsLibrary& tls, int port, const std::stri
     settings.address = {"127.0.0.1", port};
     settings.code = code;
     std::string why;
-    std::unique_ptr<TableLink> link;
-    for (int tries = 0; tries < 5 && !link; ++tries) {
-        link = reachTable(settings, tls, why);
-        if (!link) {
-            std::fprintf(stderr, "join %d failed: %s\n", tries + 1, why.c_str());
-        }
-    }
+    std::unique_ptr<TableLink> link = reachTable(settings, tls, why);
     if (!link) {
         std::fprintf(stderr, "cannot join: %s\n", why.c_str());
         std::exit(1);
     }
     return std::make_unique<TableBot>(std::move(link), hello(name), TableBot::Policy{}, keep);
-}
-
-long residentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
 }
 
 // Each person's play, from the moment its bot sent it to the moment each
@@ -117,7 +103,20 @@ int latency(int deals) {
     return 0;
 }
 
-// The host in a process of its own, measured from outside.
+long statusKiB(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(field.size()));
+        }
+    }
+    return -1;
+}
+
+// The host in a process of its own, measured from outside. Carol leaves
+// after every ten deals she saw end and joins again; while she is away the
+// host's own person waits at its turns for her, so that the computer plays
+// her seat for a few turns, not for whole deals, and she sees every deal end.
 int memory(int deals) {
     int ports[2];
     if (pipe(ports) != 0) {
@@ -133,8 +132,9 @@ int memory(int deals) {
         TableMatch match;
         match.deals = deals;
         match.patience = 5s;
+        TableOutcome outcome;
         std::thread game([&] {
-            playTableMatch(*host.server, match);
+            outcome = playTableMatch(*host.server, match);
             host.server->stop("the match is over");
         });
         // The host's own person starts once Carol sits, and answers from
@@ -143,10 +143,20 @@ int memory(int deals) {
             std::this_thread::sleep_for(10ms);
         }
         std::this_thread::sleep_for(200ms);
-        TableBot hana(std::make_unique<TableLink>(host.own, nullptr), "start", TableBot::Policy{}, false);
+        TableServer& server = *host.server;
+        const auto waitForCarol = [&server](const GuestTable& table) {
+            for (int k = 0; k < 1000 && !server.present(1) && !server.stopping(); ++k) {
+                std::this_thread::sleep_for(5ms);
+            }
+            return TableBot::lowestOrPass(table);
+        };
+        TableBot hana(std::make_unique<TableLink>(host.own, nullptr), "start", waitForCarol, false);
         game.join();
         host.server->finish();
-        _exit(0);
+        std::printf("the host at the end: %ld KiB resident, at most %ld KiB; %s\n", statusKiB(getpid(), "VmRSS:"),
+                    statusKiB(getpid(), "VmHWM:"), outcome.score.c_str());
+        std::fflush(stdout);
+        _exit(outcome.finished ? 0 : 1);
     }
     int port = 0;
     if (read(ports[0], &port, sizeof port) != sizeof port) {
@@ -156,30 +166,66 @@ int memory(int deals) {
     const std::unique_ptr<TlsLibrary> tls = TlsLibrary::load(why);
     // Carol sits before the match begins, then leaves and comes back every ten deals.
     std::unique_ptr<TableBot> carol = guest(*tls, port, "Carol", false);
-    int seen = 0;
+    int seen = 0;  // the deals whose end she heard
     int nextReport = 0;
-    while (seen < deals) {
+    int rejoins = 0;
+    while (!carol->closed()) {
         std::this_thread::sleep_for(5ms);
-        const int now = seen + carol->dealsEnded();
-        if (carol->closed()) {
-            break;
-        }
-        if (now >= nextReport) {
-            std::printf("after %4d deals: host %ld KiB resident\n", now, residentKiB(child));
+        const int now = carol->lastDealEnded();
+        if (now >= nextReport && now < deals) {
+            std::printf("after %4d deals: host %ld KiB resident\n", now, statusKiB(child, "VmRSS:"));
             std::fflush(stdout);
-            nextReport += deals / 10;
+            nextReport += std::max(deals / 10, 1);
         }
-        if (carol->dealsEnded() >= 10) {
+        if (carol->dealsEnded() >= 10 && now < deals) {
             seen += carol->dealsEnded();
             carol->leave();
             carol = guest(*tls, port, "Carol", false);
+            ++rejoins;
         }
     }
-    std::printf("after %4d deals: host %ld KiB resident\n", seen + carol->dealsEnded(), residentKiB(child));
+    seen += carol->dealsEnded();
+    std::printf("Carol joined again %d times and heard %d deals end of %d\n", rejoins, seen, carol->lastDealEnded());
+    std::fflush(stdout);
     carol.reset();
     int status = 0;
     waitpid(child, &status, 0);
-    return 0;
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::printf("the host's match %s\n", finished ? "was played to its end" : "did not end as it should");
+    return finished ? 0 : 1;
+}
+
+// Handshakes with a host in this process: `count` guests that hold the
+// table's key or, with "wrong", another one, each closed once its handshake
+// is over and gone from the host before the next; then the table and the
+// library close as a run's end closes them. Run under a leak checker, what
+// it reports at the exit tells whether the library keeps more for each
+// handshake or the same whatever their number.
+int handshakes(int count, bool wrong) {
+    Host host = openHost();
+    TableKey key{};
+    host.tls->deriveKey(wrong ? "able acid also away" : code, key);
+    int refused = 0;
+    int done = 0;
+    for (int k = 0; k < count; ++k) {
+        std::string why;
+        const int fd = connectTo({"127.0.0.1", host.server->port()}, 5s, why);
+        std::unique_ptr<SecureLink> link = SecureLink::open(*host.tls, SecureLink::Side::Guest, fd, key, why);
+        const SecureLink::Step step = handshakeWith(*link);
+        done += step == SecureLink::Step::Done ? 1 : 0;
+        refused += step == SecureLink::Step::Refused ? 1 : 0;
+        link->close();
+        link.reset();
+        close(fd);
+        for (int tries = 0; tries < 1000 && host.server->guestCount() > 1; ++tries) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    std::printf("%d handshakes: %d done, %d refused\n", count, done, refused);
+    host.server.reset();
+    close(host.own);
+    host.tls.reset();
+    return done + refused == count ? 0 : 1;
 }
 
 }  // namespace
@@ -193,6 +239,9 @@ int main(int argc, char** argv) {
     if (what == "memory") {
         return memory(deals);
     }
-    std::fprintf(stderr, "usage: table_figures latency|memory DEALS\n");
+    if (what == "handshakes" && argc > 3) {
+        return handshakes(deals, std::string(argv[3]) == "wrong");
+    }
+    std::fprintf(stderr, "usage: table_figures latency|memory DEALS, or table_figures handshakes COUNT good|wrong\n");
     return 2;
 }

@@ -38,6 +38,9 @@ struct TlsLibrary::Functions {
     decltype(&gnutls_error_is_fatal) errorIsFatal = nullptr;
     decltype(&gnutls_strerror) strerror = nullptr;
     decltype(&gnutls_bye) bye = nullptr;
+    decltype(&gnutls_alert_send_appropriate) alertSendAppropriate = nullptr;
+    decltype(&gnutls_alert_get) alertGet = nullptr;
+    decltype(&gnutls_alert_get_name) alertGetName = nullptr;
     decltype(&gnutls_pbkdf2) pbkdf2 = nullptr;
     decltype(&gnutls_rnd) rnd = nullptr;
     gnutls_alloc_function* allocate = nullptr;  // the library's own allocator, for the keys it frees
@@ -69,8 +72,10 @@ bool bindAll(void* handle, TlsLibrary::Functions& f) {
            find(handle, "gnutls_record_check_pending", f.checkPending) &&
            find(handle, "gnutls_record_get_direction", f.getDirection) &&
            find(handle, "gnutls_error_is_fatal", f.errorIsFatal) && find(handle, "gnutls_strerror", f.strerror) &&
-           find(handle, "gnutls_bye", f.bye) && find(handle, "gnutls_pbkdf2", f.pbkdf2) &&
-           find(handle, "gnutls_rnd", f.rnd) && find(handle, "gnutls_malloc", f.allocate);
+           find(handle, "gnutls_bye", f.bye) && find(handle, "gnutls_alert_send_appropriate", f.alertSendAppropriate) &&
+           find(handle, "gnutls_alert_get", f.alertGet) && find(handle, "gnutls_alert_get_name", f.alertGetName) &&
+           find(handle, "gnutls_pbkdf2", f.pbkdf2) && find(handle, "gnutls_rnd", f.rnd) &&
+           find(handle, "gnutls_malloc", f.allocate);
 }
 
 // The identity a guest names in the handshake: the protocol's, the same for every table.
@@ -223,10 +228,21 @@ SecureLink::Step SecureLink::judge(long code) {
     }
     lastError = f.strerror(static_cast<int>(code));
     switch (code) {
+        // The other end went: a connection cut short, or closed in the
+        // library's own words (which a host that ends says even to a
+        // handshake it had not finished).
         case GNUTLS_E_PREMATURE_TERMINATION:
         case GNUTLS_E_PUSH_ERROR:
         case GNUTLS_E_PULL_ERROR:
+        case GNUTLS_E_SESSION_EOF:
             return Step::Closed;
+        // The other end said why it will not go on: the host found that the
+        // guest holds another key, or that it is no table.
+        case GNUTLS_E_FATAL_ALERT_RECEIVED: {
+            const char* alert = f.alertGetName(f.alertGet(session->session));
+            lastError = std::string("its alert: ") + (alert != nullptr ? alert : "unknown");
+            return Step::Refused;
+        }
         default:
             return Step::Failed;
     }
@@ -237,20 +253,13 @@ SecureLink::Step SecureLink::handshake() {
     if (code == 0) {
         return Step::Done;
     }
-    if (code == GNUTLS_E_AGAIN || code == GNUTLS_E_INTERRUPTED) {
-        return Step::Again;
+    const Step step = judge(code);
+    if (step == Step::Failed) {
+        // The other end is told why with an alert (a wrong key among the
+        // reasons), so that it can tell a refusal from a lost connection.
+        session->f.alertSendAppropriate(session->session, code);
     }
-    lastError = session->f.strerror(code);
-    // A wrong key fails the handshake's checks at the host, which tells
-    // the guest with an alert; a connection cut short is not a refusal.
-    switch (code) {
-        case GNUTLS_E_PREMATURE_TERMINATION:
-        case GNUTLS_E_PUSH_ERROR:
-        case GNUTLS_E_PULL_ERROR:
-            return Step::Closed;
-        default:
-            return Step::Refused;
-    }
+    return step;
 }
 
 SecureLink::Step SecureLink::receive(std::string& into) {

@@ -49,7 +49,7 @@ public:
         Done,     // the handshake is over, the bytes went, or bytes came
         Again,    // the socket must become readable or writable first
         Closed,   // the other end closed the connection
-        Refused,  // the handshake failed: the other end holds another key, or is no table
+        Refused,  // the other end refused with an alert: at a handshake, it holds another key or is no table
         Failed,   // any other error
     };
 

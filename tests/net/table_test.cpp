@@ -182,6 +182,43 @@ TEST(Table, AWrongCodeIsRefusedAtTheHandshakeAndTheTableGoesOn) {
     EXPECT_TRUE(carol->waitFor("welcome 1 1"));
 }
 
+// A guest is told its code was refused when the host found it wrong, and
+// only then: a table that ends while the guest's handshake is on closes
+// the connection, which says nothing of the code.
+TEST(Table, AGuestIsToldItsCodeIsRefusedOnlyWhenTheHostFoundItWrong) {
+    struct Case {
+        const char* name;
+        std::string code;
+        bool tableEnds;  // the table ends between taking the connection and the guest's first message
+        SecureLink::Step step;
+    };
+    const Case cases[] = {
+        {"a wrong code", "able acid also away", false, SecureLink::Step::Refused},
+        {"the table ending during the handshake", theCode, true, SecureLink::Step::Closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedTable table;
+        std::string why;
+        const int fd = connectTo({"127.0.0.1", table.port()}, 5s, why);
+        ASSERT_GE(fd, 0) << why;
+        if (c.tableEnds) {
+            for (int k = 0; k < 500 && table.server->guestCount() < 2; ++k) {
+                std::this_thread::sleep_for(10ms);
+            }
+            ASSERT_EQ(table.server->guestCount(), 2);  // the host's person and this connection
+            table.server->stop("the match is over");
+            table.server->finish();
+        }
+        TableKey key{};
+        ASSERT_TRUE(table.tls->deriveKey(c.code, key));
+        const std::unique_ptr<SecureLink> link = SecureLink::open(*table.tls, SecureLink::Side::Guest, fd, key, why);
+        ASSERT_TRUE(link) << why;
+        EXPECT_EQ(handshakeWith(*link), c.step) << link->error();
+        ::close(fd);
+    }
+}
+
 TEST(Table, ADroppedPersonIsPlayedByTheComputerAndGetsTheSeatBackWithTheSameName) {
     TableMatch match;
     match.deals = 1;

@@ -3,8 +3,11 @@
 // A guest of a table played by a program: it answers every turn with its
 // lowest single when it leads and a pass when it follows, passes every bid,
 // and keeps every line the host sent, with when it came.
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +18,19 @@
 
 #include "net/table_guest.h"
 #include "net/table_sitting.h"
+
+// A guest's handshake, step by step, until it ends (10 s at most).
+inline SecureLink::Step handshakeWith(SecureLink& link) {
+    SecureLink::Step step = SecureLink::Step::Again;
+    for (int k = 0; k < 1000 && step == SecureLink::Step::Again; ++k) {
+        step = link.handshake();
+        pollfd waiting{link.descriptor(), static_cast<short>(link.wantsWrite() ? POLLOUT : POLLIN), 0};
+        if (step == SecureLink::Step::Again) {
+            poll(&waiting, 1, 10);
+        }
+    }
+    return step;
+}
 
 class TableBot {
 public:
@@ -28,7 +44,8 @@ public:
 
     // Sends the first line, then plays on a thread of its own until the
     // table ends, the link closes, or leave() is called.
-    // Without `keep`, only the lines' count is kept, for long runs.
+    // Without `keep`, nothing that grows is kept (no lines, no times of
+    // plays), only counts, for long runs.
     TableBot(std::unique_ptr<TableLink> link, const std::string& hello, Policy policy = {}, bool keep = true)
         : link(std::move(link)), policy(std::move(policy)), keep(keep) {
         this->link->send(hello);
@@ -84,6 +101,11 @@ public:
         const std::lock_guard<std::mutex> hold(lock);
         return deals;
     }
+    // The match's number of the last deal whose end it heard (1 for the first), 0 before.
+    int lastDealEnded() const {
+        const std::lock_guard<std::mutex> hold(lock);
+        return dealEnded;
+    }
     // When each of its plays was sent, in order.
     std::vector<Clock::time_point> playTimes() const {
         const std::lock_guard<std::mutex> hold(lock);
@@ -107,12 +129,19 @@ private:
                 if (keep) {
                     lines.push_back({line, Clock::now()});
                 }
-                deals += line.rfind("end ", 0) == 0 ? 1 : 0;
+                if (line.rfind("end ", 0) == 0) {
+                    ++deals;
+                    dealEnded = dealOn;
+                } else if (line.rfind("deal ", 0) == 0) {
+                    // "deal SEED K N": the match's K-th deal
+                    const std::size_t k = line.find(' ', 5);
+                    dealOn = k == std::string::npos ? 0 : std::atoi(line.c_str() + k + 1);
+                }
             }
             const HostLine said = takeHostLine(table, line);
             if (said.asks == HostAsks::Play) {
                 const std::string answer = policy ? policy(table) : lowestOrPass(table);
-                {
+                if (keep) {
                     const std::lock_guard<std::mutex> hold(lock);
                     sentPlays.push_back(Clock::now());
                 }
@@ -130,6 +159,8 @@ private:
     Policy policy;
     bool keep;
     int deals = 0;
+    int dealOn = 0;
+    int dealEnded = 0;
     mutable std::mutex lock;
     std::vector<Heard> lines;
     std::vector<Clock::time_point> sentPlays;
