@@ -121,14 +121,15 @@ bool TableLink::send(const std::string& line, std::chrono::milliseconds within) 
 
 std::unique_ptr<TableLink> reachTable(const GuestSettings& settings, const TlsLibrary& tls, std::string& why) {
     constexpr auto patience = std::chrono::seconds(10);
-    const int fd = connectTo(settings.address, patience, why);
-    if (fd < 0) {
-        return nullptr;
-    }
+    // The slow derivation first: the host's time for the handshake runs
+    // from the connection on.
     TableKey key{};
     if (!tls.deriveKey(settings.code, key)) {
-        ::close(fd);
         why = "cannot work out the key from the code";
+        return nullptr;
+    }
+    const int fd = connectTo(settings.address, patience, why);
+    if (fd < 0) {
         return nullptr;
     }
     std::unique_ptr<SecureLink> secure = SecureLink::open(tls, SecureLink::Side::Guest, fd, key, why);

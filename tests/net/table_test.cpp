@@ -219,6 +219,36 @@ TEST(Table, AGuestIsToldItsCodeIsRefusedOnlyWhenTheHostFoundItWrong) {
     }
 }
 
+// A guest works out its key before it connects: the host's time for the
+// handshake and the first line goes to them alone, however long the slow
+// derivation of the key takes on a loaded machine. Here the host allows
+// half of what a derivation takes.
+TEST(Table, AGuestWorksOutItsKeyBeforeTheHostsTimeForTheHandshakeRuns) {
+    std::string why;
+    const std::unique_ptr<TlsLibrary> tls = TlsLibrary::load(why);
+    ASSERT_TRUE(tls) << why;
+    auto derivation = std::chrono::milliseconds::max();
+    for (int k = 0; k < 3; ++k) {
+        TableKey key{};
+        const auto begun = TableBot::Clock::now();
+        ASSERT_TRUE(tls->deriveKey(theCode, key));
+        derivation =
+            std::min(derivation, std::chrono::duration_cast<std::chrono::milliseconds>(TableBot::Clock::now() - begun));
+    }
+    TableLimits limits;
+    limits.handshake = derivation / 2;
+    HostedTable table({}, limits);
+    // A few tries, so that a handshake held up by a busy machine is no failure.
+    bool welcomed = false;
+    for (int k = 0; k < 3 && !welcomed; ++k) {
+        const std::unique_ptr<TableLink> link = table.reach(theCode, why);
+        std::string line;
+        welcomed = link && link->send(helloOf("Carol")) && link->receive(line, 5s) == TableLink::Next::Line &&
+                   line == "welcome 1 1";
+    }
+    EXPECT_TRUE(welcomed) << why << " (the host allowed " << limits.handshake.count() << " ms)";
+}
+
 TEST(Table, ADroppedPersonIsPlayedByTheComputerAndGetsTheSeatBackWithTheSameName) {
     TableMatch match;
     match.deals = 1;
