@@ -404,7 +404,7 @@ ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
     };
     int option = 0;
     while ((option = getopt_long(argc, argv, "n:f:l:F:p:LbMt:T:j:hV", longOptions, nullptr)) != -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText(), out)) {
+        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText, out)) {
             command.exitStatus = answered;
             return command;
         }

@@ -340,10 +340,10 @@ StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     return searchSettingsOf(entryOf(Strategy::Expert), making);
 }
 
-std::optional<int> answerInformationOption(int option, std::string_view program, const std::string& usage,
+std::optional<int> answerInformationOption(int option, std::string_view program, std::string (*usage)(),
                                            std::ostream& out) {
     if (option == 'h') {
-        out << usage;
+        out << usage();
     } else if (option == 'V') {
         out << versionText(program);
     } else {
@@ -383,7 +383,7 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
     int option = 0;
     while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:SbhV", longOptions, nullptr)) !=
            -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText(), out)) {
+        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText, out)) {
             parsed.exitStatus = answered;
             return parsed;
         }

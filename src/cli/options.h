@@ -126,8 +126,9 @@ std::optional<double> parseMilliseconds(std::string_view text);
 std::string versionText(std::string_view program);
 
 // The answer to --help ('h') or --version ('V') of `program`: the text written
-// to `out` and the status to exit with; nothing for any other option.
-std::optional<int> answerInformationOption(int option, std::string_view program, const std::string& usage,
+// to `out` and the status to exit with; nothing for any other option. The
+// help is built by `usage` only when it is printed.
+std::optional<int> answerInformationOption(int option, std::string_view program, std::string (*usage)(),
                                            std::ostream& out);
 
 // The table of strategies for a --help: each one's level, name and summary,
