@@ -37,13 +37,6 @@ constexpr int mostThreads = 64;
 // The most seconds --bot-timeout takes.
 constexpr int mostBotSeconds = 3600;
 
-// The strategies a --panel run plays the tested one against: the heuristics,
-// those made of traits, the planning policy, and the search whose playouts
-// are greedy.
-constexpr std::array<Strategy, 9> panelStrategies{Strategy::Greedy, Strategy::Partner, Strategy::Cautious,
-                                                  Strategy::Random, Strategy::Hoarder, Strategy::Bomber,
-                                                  Strategy::Steady, Strategy::Planner, Strategy::Search};
-
 std::string panelNames() {
     std::vector<std::string_view> names;
     names.reserve(panelStrategies.size());

@@ -9,8 +9,16 @@
 #include "players/planning_player.h"
 #include "players/strong_player.h"
 
+namespace {
+
+// A program from outside: the arena makes its player itself.
+constexpr StrategyEntry externalEntry{Strategy::External, "exec", "", "a program from outside", nullptr, 0};
+
+}  // namespace
+
 const StrategyEntry& entryOf(Strategy strategy) {
-    return strategyTable[static_cast<std::size_t>(std::min(strategy, Strategy::Reader))];
+    const auto row = static_cast<std::size_t>(strategy);
+    return row < strategyTable.size() ? strategyTable[row] : externalEntry;
 }
 
 const StrategyEntry* findStrategy(std::string_view name) {
@@ -79,31 +87,32 @@ StrongSettings searchSettingsOf(const StrategyEntry& entry, const PlayerMaking& 
     return settings;
 }
 
-std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
-                                              const PlayerMaking& making) {
-    switch (entry.strategy) {
-        case Strategy::Greedy:
-            if (!making.ownCounts) {
-                return std::make_unique<KavPlayer>(std::move(name), out);
-            }
-            // The greedy choice on counts of its own: nothing shared between threads.
-            return std::make_unique<StrongPlayer>(std::move(name), out, StrongSettings{making.deal, 0}, false, false);
-        case Strategy::Random:
-        case Strategy::Partner:
-        case Strategy::Cautious:
-        case Strategy::Hoarder:
-        case Strategy::Bomber:
-        case Strategy::Steady:
-            return std::make_unique<PanelPlayer>(std::move(name), out, entry.strategy, making.deal);
-        case Strategy::Planner:
-            return std::make_unique<PlanningPlayer>(std::move(name), out);
-        case Strategy::Search:
-        case Strategy::Mixed:
-        case Strategy::Expert:
-        case Strategy::Reader:
-        case Strategy::External:
-            break;
+std::unique_ptr<KavPlayer> makeGreedyPlayer(const StrategyEntry& /*entry*/, std::string name, std::ostream& out,
+                                            const PlayerMaking& making) {
+    if (!making.ownCounts) {
+        return std::make_unique<KavPlayer>(std::move(name), out);
     }
+    // The greedy choice on counts of its own: nothing shared between threads.
+    return std::make_unique<StrongPlayer>(std::move(name), out, StrongSettings{making.deal, 0}, false, false);
+}
+
+std::unique_ptr<KavPlayer> makePanelPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                           const PlayerMaking& making) {
+    return std::make_unique<PanelPlayer>(std::move(name), out, entry.strategy, making.deal);
+}
+
+std::unique_ptr<KavPlayer> makePlanningPlayer(const StrategyEntry& /*entry*/, std::string name, std::ostream& out,
+                                              const PlayerMaking& /*making*/) {
+    return std::make_unique<PlanningPlayer>(std::move(name), out);
+}
+
+std::unique_ptr<KavPlayer> makeSearchingPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                               const PlayerMaking& making) {
     return std::make_unique<StrongPlayer>(std::move(name), out, searchSettingsOf(entry, making), true, true,
                                           making.decisions);
+}
+
+std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                              const PlayerMaking& making) {
+    return entry.make(entry, std::move(name), out, making);
 }

@@ -34,18 +34,62 @@ enum class Strategy {
 inline constexpr int strategyCount = static_cast<int>(Strategy::External) + 1;
 inline constexpr int builtInStrategyCount = strategyCount - 1;
 
+// Told of each searching decision a player made: how long it took (CPU
+// time of the deciding thread), how many deals it played out, and whether
+// it was forced (one candidate, or one that wins for certain).
+class DecisionSink {
+public:
+    virtual ~DecisionSink() = default;
+    virtual void decided(double milliseconds, int playouts, bool forced) = 0;
+};
+
+// How a computer player is made: the deal it plays (its random choices come
+// from it), its budget (0 for the entry's default), and whether it must keep
+// counts of its own rather than use the table one run shares, to play beside
+// other deals on other threads.
+struct PlayerMaking {
+    std::uint64_t deal = 0;
+    int playouts = 0;
+    bool ownCounts = false;
+    DecisionSink* decisions = nullptr;
+    // The most CPU time of a decision, in milliseconds; 0 for none. With a
+    // time limit and no count of playouts, the playouts are not counted.
+    double thinkMs = 0;
+};
+
+struct StrategyEntry;
+
+// Makes a player of a strategy, named `name`, writing its plays to `out`.
+using PlayerMaker = std::unique_ptr<KavPlayer> (*)(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                                   const PlayerMaking& making);
+
+// The makers of the table's players, one a kind of player.
+std::unique_ptr<KavPlayer> makeGreedyPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                            const PlayerMaking& making);
+std::unique_ptr<KavPlayer> makePanelPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                           const PlayerMaking& making);
+std::unique_ptr<KavPlayer> makePlanningPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                              const PlayerMaking& making);
+std::unique_ptr<KavPlayer> makeSearchingPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
+                                               const PlayerMaking& making);
+
 struct StrategyEntry {
     Strategy strategy;
     std::string_view name;
-    // A level of play a person picks (`climb --opponent`), from the weakest
-    // up, or empty; the level's name means this strategy.
+    // A level of play a person picks (`climb --opponent`), or empty; the
+    // level's name means this strategy. The levels go from the weakest up
+    // in the table's order.
     std::string_view level;
     std::string_view summary;  // one line, for the help and the pages
+    PlayerMaker make;
+    // Its place in the panel that `climb-arena --panel` plays a strategy
+    // against, from 1; 0 when it is not on the panel.
+    int panelPlace;
     // The playouts of one decision when nobody says how many; 0 for the
     // strategies that do not search.
-    int defaultPlayouts;
-    PlayoutModel policy;  // how a searching strategy's playouts play
-    BidModel bids{};      // how a searching strategy bids
+    int defaultPlayouts = 0;
+    PlayoutModel policy{};  // how a searching strategy's playouts play
+    BidModel bids{};        // how a searching strategy bids
 };
 
 // The searching strategies' bids, each calibrated on 2,000 to 3,000 deals
@@ -55,44 +99,135 @@ inline constexpr BidModel searchBids{BidModel::defaultPlayouts, {-0.888, 0.392, 
 inline constexpr BidModel mixedBids{BidModel::defaultPlayouts, {-1.234, 0.444, 0.1310}};
 inline constexpr BidModel expertBids{BidModel::defaultPlayouts, {-1.250, 0.577, 0.1325}};
 
+// Every built-in strategy, one row each in the order of the enum (checked
+// below): adding a strategy is its enumerator, its row and, for a new kind
+// of player, its maker.
 inline constexpr std::array<StrategyEntry, builtInStrategyCount> strategyTable{{
-    {Strategy::Random, "random", "beginner", "any play the rules accept, each as likely", 0, {}},
-    {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", 0, {}},
-    {Strategy::Partner, "partner", "", "greedy, but lets its partner's plays stand", 0, {}},
-    {Strategy::Cautious, "cautious", "", "greedy, but keeps its bombs and the rocket for the end", 0, {}},
-    {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, 2s and jokers back", 0, {}},
-    {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats its partner", 0, {}},
-    {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late", 0, {}},
-    {Strategy::Planner, "planner", "medium", "plans its hand into the fewest plays, bombs kept whole", 0, {}},
+    {Strategy::Random, "random", "beginner", "any play the rules accept, each as likely", makePanelPlayer, 4},
+    {Strategy::Greedy, "greedy", "easy", "its most elaborate lead, the lowest play that beats", makeGreedyPlayer, 1},
+    {Strategy::Partner, "partner", "", "greedy, but lets its partner's plays stand", makePanelPlayer, 2},
+    {Strategy::Cautious, "cautious", "", "greedy, but keeps its bombs and the rocket for the end", makePanelPlayer, 3},
+    {Strategy::Hoarder, "hoarder", "", "leads its lowest, keeps its sets, 2s and jokers back", makePanelPlayer, 5},
+    {Strategy::Bomber, "bomber", "", "leads its strongest, bombs at once, beats its partner", makePanelPlayer, 6},
+    {Strategy::Steady, "steady", "", "leads its lowest, keeps its sets, bombs late", makePanelPlayer, 7},
+    {Strategy::Planner, "planner", "medium", "plans its hand into the fewest plays, bombs kept whole",
+     makePlanningPlayer, 8},
     {Strategy::Search,
      "search",
      "hard",
      "searches, the deals it imagines played out greedily",
+     makeSearchingPlayer,
+     9,
      StrongSettings::defaultPlayouts,
      {},
      searchBids},
-    {Strategy::Mixed, "mixed", "", "searches, its playouts mixing three styles of play",
+    {Strategy::Mixed, "mixed", "", "searches, its playouts mixing three styles of play", makeSearchingPlayer, 0,
      StrongSettings::mixedDefaultPlayouts, PlayoutModel{PlayoutStyles::Mixed}, mixedBids},
     {Strategy::Expert, "expert", "expert", "the strongest: a tree of answers, a plan, an exact end",
-     StrongSettings::expertDefaultPlayouts, expertModel, expertBids},
+     makeSearchingPlayer, 0, StrongSettings::expertDefaultPlayouts, expertModel, expertBids},
     {Strategy::Reader, "reader", "master", "the expert, reading the others' styles from their play",
-     StrongSettings::expertDefaultPlayouts, readerModel, expertBids},
+     makeSearchingPlayer, 0, StrongSettings::expertDefaultPlayouts, readerModel, expertBids},
 }};
 
 // Older spellings kept for scripts: `strong` was climb's searching opponent,
 // the expert.
 inline constexpr std::string_view oldStrongName = "strong";
 
-// The entry of a built-in strategy.
+// The longest name or level: the help's table gives each a column of ten.
+inline constexpr std::size_t longestStrategyWord = 9;
+
+// Whether every row stands in its enumerator's place (a missing row leaves a
+// default one, Random's, out of place).
+constexpr bool rowsInEnumOrder() {
+    for (std::size_t row = 0; row < strategyTable.size(); ++row) {
+        if (static_cast<std::size_t>(strategyTable[row].strategy) != row || strategyTable[row].make == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a word fits the help's column: lower-case letters, at most longestStrategyWord.
+constexpr bool isStrategyWord(std::string_view word) {
+    if (word.empty() || word.size() > longestStrategyWord) {
+        return false;
+    }
+    for (const char c : word) {
+        if (c < 'a' || c > 'z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether each name and level means one strategy: each a word, none that
+// another row or the older spelling also answers to.
+constexpr bool wordsMeanOneStrategy() {
+    for (std::size_t a = 0; a < strategyTable.size(); ++a) {
+        const StrategyEntry& one = strategyTable[a];
+        if (!isStrategyWord(one.name) || (!one.level.empty() && !isStrategyWord(one.level)) ||
+            one.name == oldStrongName || one.level == oldStrongName) {
+            return false;
+        }
+        for (std::size_t b = a + 1; b < strategyTable.size(); ++b) {
+            const StrategyEntry& other = strategyTable[b];
+            if (one.name == other.name || one.name == other.level || other.name == one.level ||
+                (!one.level.empty() && one.level == other.level)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The number of strategies on the arena's panel.
+constexpr std::size_t panelSize() {
+    std::size_t size = 0;
+    for (const StrategyEntry& entry : strategyTable) {
+        size += entry.panelPlace > 0 ? 1 : 0;
+    }
+    return size;
+}
+
+// Whether the panel's places are 1 to its size, each once.
+constexpr bool panelPlacesEachOnce() {
+    for (std::size_t place = 1; place <= panelSize(); ++place) {
+        std::size_t holders = 0;
+        for (const StrategyEntry& entry : strategyTable) {
+            holders += static_cast<std::size_t>(entry.panelPlace) == place ? 1 : 0;
+        }
+        if (holders != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(rowsInEnumOrder(), "each enumerator but External has its row, in the enum's order, with a maker");
+static_assert(wordsMeanOneStrategy(), "a strategy's name or level is no short lower-case word, or another's");
+static_assert(panelPlacesEachOnce(), "the panel's places go from 1 up, each taken once");
+
+// The strategies a `climb-arena --panel` run plays the tested one against,
+// in their places.
+inline constexpr std::array<Strategy, panelSize()> panelStrategies = [] {
+    std::array<Strategy, panelSize()> panel{};
+    for (const StrategyEntry& entry : strategyTable) {
+        if (entry.panelPlace > 0) {
+            panel[static_cast<std::size_t>(entry.panelPlace - 1)] = entry.strategy;
+        }
+    }
+    return panel;
+}();
+
+// The entry of a strategy; a program from outside has one of its own, with
+// no maker, no level and no search.
 const StrategyEntry& entryOf(Strategy strategy);
 
 // The built-in strategy of that name, level or older spelling, or nothing.
 const StrategyEntry* findStrategy(std::string_view name);
 
 // Whether the strategy searches, thinking as hard as it is told.
-inline bool searches(Strategy strategy) {
-    return strategy != Strategy::External && entryOf(strategy).defaultPlayouts > 0;
-}
+inline bool searches(Strategy strategy) { return entryOf(strategy).defaultPlayouts > 0; }
 
 // A strategy as the arena's options name it: a built-in one, or
 // "exec:COMMAND" for a program from outside; a built-in one with
@@ -125,30 +260,7 @@ std::string strategyNames();
 // when they were told: "800 playouts and at most 2.5 ms of CPU time").
 std::string thinkingText(int playouts, bool playoutsTold, double thinkMs);
 
-// Told of each searching decision a player made: how long it took (CPU
-// time of the deciding thread), how many deals it played out, and whether
-// it was forced (one candidate, or one that wins for certain).
-class DecisionSink {
-public:
-    virtual ~DecisionSink() = default;
-    virtual void decided(double milliseconds, int playouts, bool forced) = 0;
-};
-
-// How a computer player is made: the deal it plays (its random choices come
-// from it), its budget (0 for the entry's default), and whether it must keep
-// counts of its own rather than use the table one run shares, to play beside
-// other deals on other threads.
-struct PlayerMaking {
-    std::uint64_t deal = 0;
-    int playouts = 0;
-    bool ownCounts = false;
-    DecisionSink* decisions = nullptr;
-    // The most CPU time of a decision, in milliseconds; 0 for none. With a
-    // time limit and no count of playouts, the playouts are not counted.
-    double thinkMs = 0;
-};
-
-// A computer player of a built-in strategy.
+// A computer player of a built-in strategy, made by its row's maker.
 std::unique_ptr<KavPlayer> makeComputerPlayer(const StrategyEntry& entry, std::string name, std::ostream& out,
                                               const PlayerMaking& making);
 

@@ -1,13 +1,15 @@
 // The README and the manual pages against the programs they describe: the
 // synopses name every option of --help, the commands to copy run the built
-// programs, every page can be read before installing, and the page of the
-// arena names the strategies its --think and its timings are about.
+// programs, every page can be read before installing, the page of the
+// arena names the strategies its --think and its timings are about, and
+// every strategy of the table is described on each page.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "players/strategy.h"
 #include "support/program_run.h"
 
 namespace {
@@ -133,6 +135,44 @@ TEST(Documentation, TheArenasPageNamesEveryStrategyThatThinksAndNoOther) {
         }
         EXPECT_FALSE(std::regex_search(place.text, std::regex(R"(\.[BR]+ (?:\( )?strong\b)")))
             << place.where << place.text;
+    }
+}
+
+// A strategy added to the table cannot go undescribed: the arena's page
+// describes each row under --landlord (its level, if any, in parentheses
+// after its name), climb's page under --opponent (each level beside its
+// name, the levels from the weakest up in the table's order), and the README
+// names each row and, under --opponent, each level in that order.
+TEST(Documentation, EveryStrategyOfTheTableIsDescribedOnEachPage) {
+    const std::string arenaPage = readFile(source + "/doc/climb-arena.6");
+    const std::string climbPage = readFile(source + "/doc/climb.6");
+    const std::string readme = readFile(source + "/README.md");
+    const std::string landlord = between(arenaPage, R"(.BR \-l " \fIkind\fP, " \-\-landlord)", "\n.RE");
+    const std::string opponent = between(climbPage, R"(.BI \-\-opponent= level)", "\n.TP\n.BI");
+    const std::string levels = between(readme, "- `--opponent LEVEL`", "\n- ");
+    ASSERT_FALSE(landlord.empty());
+    ASSERT_FALSE(opponent.empty());
+    ASSERT_FALSE(levels.empty());
+    std::size_t climbAt = 0;
+    std::size_t readmeAt = 0;
+    for (const StrategyEntry& entry : strategyTable) {
+        const std::string name(entry.name);
+        const std::string level(entry.level);
+        const std::string arenaEntry = "\n.B " + name + "\n" + (level.empty() ? "" : "(" + level + ")");
+        EXPECT_NE(landlord.find(arenaEntry), std::string::npos) << "climb-arena.6 lacks" << arenaEntry;
+        EXPECT_TRUE(std::regex_search(opponent, std::regex(R"(\n\.(?:B|BR|RB \() )" + name + R"(\b)")))
+            << "climb.6 lacks " << name << " under --opponent";
+        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << "README lacks " << name;
+        if (!level.empty()) {
+            const std::size_t at = opponent.find("\n.B " + level + "\n.RB ( " + name + " ");
+            EXPECT_TRUE(at != std::string::npos && at >= climbAt)
+                << "climb.6 lacks the level " << level << " (" << name << ") after the weaker ones";
+            climbAt = at == std::string::npos ? climbAt : at;
+            const std::size_t inReadme = levels.find("`" + level + "`");
+            EXPECT_TRUE(inReadme != std::string::npos && inReadme >= readmeAt)
+                << "README's --opponent lacks the level " << level << " after the weaker ones";
+            readmeAt = inReadme == std::string::npos ? readmeAt : inReadme;
+        }
     }
 }
 

@@ -5,10 +5,13 @@
 // strategy is changed on purpose, and say so in the commit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "game/game.h"
 #include "players/strategy.h"
@@ -67,20 +70,23 @@ TEST(DealSignature, StrongDealsPlayAsTheyAlwaysHave) {
 // small budget for the searching ones: each row's choices, its bids and
 // doubles included, pinned by its own number.
 TEST(DealSignature, EveryStrategyOfTheTablePlaysAsItAlwaysHas) {
+    // One pin a row, by the row's name: a row added to the table without
+    // its pin fails the build here, a row renamed fails the test.
     struct Pin {
-        Strategy strategy;
+        std::string_view name;
         std::uint64_t hash;
     };
-    const Pin pins[] = {
-        {Strategy::Random, 13839805440566506229ULL},  {Strategy::Greedy, 10513763703186309076ULL},
-        {Strategy::Partner, 8949512821735729965ULL},  {Strategy::Cautious, 4794499244124487322ULL},
-        {Strategy::Hoarder, 10082953648695925552ULL}, {Strategy::Bomber, 4254630022581908431ULL},
-        {Strategy::Steady, 7796829229406146800ULL},   {Strategy::Planner, 7979039774244526041ULL},
-        {Strategy::Search, 5239930412413572453ULL},   {Strategy::Mixed, 5588670264005324399ULL},
-        {Strategy::Expert, 8394901659372979673ULL},   {Strategy::Reader, 10007520741267154594ULL},
+    constexpr Pin pins[] = {
+        {"random", 13839805440566506229ULL},  {"greedy", 10513763703186309076ULL},  {"partner", 8949512821735729965ULL},
+        {"cautious", 4794499244124487322ULL}, {"hoarder", 10082953648695925552ULL}, {"bomber", 4254630022581908431ULL},
+        {"steady", 7796829229406146800ULL},   {"planner", 7979039774244526041ULL},  {"search", 5239930412413572453ULL},
+        {"mixed", 5588670264005324399ULL},    {"expert", 8394901659372979673ULL},   {"reader", 10007520741267154594ULL},
     };
-    for (const Pin& pin : pins) {
-        const StrategyEntry& entry = entryOf(pin.strategy);
+    static_assert(std::size(pins) == strategyTable.size(), "each strategy of the table has its pin");
+    for (const StrategyEntry& entry : strategyTable) {
+        const Pin* pin =
+            std::find_if(std::begin(pins), std::end(pins), [&entry](const Pin& p) { return p.name == entry.name; });
+        ASSERT_NE(pin, std::end(pins)) << entry.name << " has no pin";
         const bool searching = entry.defaultPlayouts > 0;
         const unsigned deals = searching ? 8 : 40;
         std::uint64_t hash = 14695981039346656037ULL;
@@ -102,6 +108,6 @@ TEST(DealSignature, EveryStrategyOfTheTablePlaysAsItAlwaysHas) {
             ASSERT_NE(transcript.str().find(" win"), std::string::npos) << entry.name << ", deal " << seed;
             hash = fnv1a(hash, transcript.str());
         }
-        EXPECT_EQ(hash, pin.hash) << entry.name;
+        EXPECT_EQ(hash, pin->hash) << entry.name;
     }
 }
