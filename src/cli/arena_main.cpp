@@ -1,6 +1,5 @@
 // climb-arena: plays many deals between the computer strategies and measures
 // who wins, how fast, and how long the strong strategy thinks.
-#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/arena_options.h"
 #include "cli/options.h"
 #include "game/arena.h"
 #include "game/ladder.h"
@@ -30,105 +30,7 @@
 
 namespace {
 
-// The most deals one run plays.
-constexpr int mostArenaDeals = 100000000;
-// The most deals played side by side.
-constexpr int mostThreads = 64;
-// The most seconds --bot-timeout takes.
-constexpr int mostBotSeconds = 3600;
-
-std::string panelNames() {
-    std::vector<std::string_view> names;
-    names.reserve(panelStrategies.size());
-    for (const Strategy strategy : panelStrategies) {
-        names.push_back(entryOf(strategy).name);
-    }
-    return listOf(names, " and ");
-}
-
-// The options that have no letter.
-constexpr int thinkMsOption = 256;
-constexpr int duelOption = 257;
-constexpr int tallyOption = 258;
-
-// The help's options column.
-constexpr std::size_t helpIndent = 23;
-
-std::string usageText() {
-    return "Usage: climb-arena [OPTION]...\n"
-           "  or:  climb-arena --duel A B [OPTION]...\n"
-           "  or:  climb-arena --tally FILE...\n"
-           "Play many deals between computer strategies and report the win rates.\n"
-           "\n"
-           "  -n, --deals=N        deals to play (1 to " +
-           std::to_string(mostArenaDeals) +
-           "; default 1000)\n"
-           "  -f, --first=N        number of the first deal (0 to 4294967295; default 1);\n"
-           "                       deal N is the deal that climb plays with seed N\n"
-           "  -l, --landlord=KIND  the landlord's strategy (default greedy)\n"
-           "  -F, --farmers=KIND   the farmers' strategy (default greedy); KIND is a\n"
-           "                       level or strategy of the table below, or\n"
-           "                       exec:COMMAND, a program that plays through the\n"
-           "                       arena's protocol; KIND+count plays as KIND but\n"
-           "                       bids by the easy players' count rule\n"
-           "  -p, --panel=KIND     play KIND in both roles against the panel, and the\n"
-           "                       panel against itself; the panel is\n" +
-           indentedLines(panelNames(), helpIndent, helpWidth) +
-           "\n"
-           "  -L, --ladder         play every strategy of the table, and the\n"
-           "                       programs of --landlord and --farmers, against\n"
-           "                       every other in both roles, and rate them\n"
-           "  -b, --bidding        bid for the landlord's seat, bombs doubling the\n"
-           "                       stake: --landlord names one player's strategy and\n"
-           "                       --farmers the other two's, each player bidding\n"
-           "                       first in turn; the report is in points a deal\n"
-           "      --doubling       the match with bidding, and after it each farmer\n"
-           "                       may double the stake and the landlord redouble it\n"
-           "  -M, --match          the same match without bidding: the landlord\n"
-           "                       drawn, every deal worth 1\n"
-           "      --duel A B       play each deal twice, A as the landlord against\n"
-           "                       B's farmers and B against A's; report A's share\n"
-           "                       of the games won (WP) and its points a game\n"
-           "                       (ADP, 1 doubled for each bomb and the rocket)\n"
-           "      --tally FILE...  the report of a duel from the records its runs\n"
-           "                       wrote with --record, however its deals were split\n"
-           "  -t, --think=N        playouts per searching decision (1 to " +
-           std::to_string(mostThink) +
-           ";\n"
-           "                       default below)\n"
-           "      --think-ms=MS    the most CPU time in milliseconds a searching\n"
-           "                       decision takes (above 0, up to an hour); with no\n"
-           "                       --think, the playouts are not counted\n"
-           "      --record=FILE    append the record of every deal played to FILE\n"
-           "                       (created when missing), each seat's strategy in a\n"
-           "                       comment, a forfeit with its reason\n"
-           "  -T, --bot-timeout=S  seconds a program may take to answer (1 to " +
-           std::to_string(mostBotSeconds) +
-           ";\n"
-           "                       default 10); one that is late, ends, or makes a\n"
-           "                       refused play loses the deal for its side\n"
-           "  -j, --threads=N      deals played side by side (1 to " +
-           std::to_string(mostThreads) +
-           "; default 2)\n"
-           "  -h, --help           show this help and exit\n"
-           "  -V, --version        show the version and exit\n"
-           "\n" +
-           strategyHelp() +
-           "\n"
-           "Exit status: 0 the deals were played; 1 the report could not be written,\n"
-           "memory ran out, or a program could not be started or never answered;\n"
-           "2 usage error; 130, 143 or 129 SIGINT, SIGTERM or SIGHUP stopped the run,\n"
-           "after the report of the deals finished.\n"
-           "\n"
-           "Example: climb-arena --deals 10000 --landlord expert --farmers greedy\n";
-}
-
-char programName[] = "climb-arena";
-
-int usageError(const std::string& problem) {
-    std::cerr << "climb-arena: " << problem << "\nTry 'climb-arena --help' for more information.\n";
-    return exitUsage;
-}
+const char programName[] = "climb-arena";
 
 int outputFailed(const CheckedOutput& screen) {
     reportOutputFailure(programName, screen);
@@ -340,187 +242,13 @@ private:
     std::mutex guard;
 };
 
-// What the command line asks for, or the status to exit with at once.
-struct ArenaCommand {
-    ArenaSettings settings;
-    std::optional<StrategySpec> panel;  // the strategy to play against the panel
-    bool ladder = false;
-    std::string record;  // the file the deals' records are appended to, or empty
-    bool tally = false;  // the report of a duel from the records in `files`
-    std::vector<std::string> files;
-    std::optional<int> exitStatus;
-};
-
-ArenaCommand parseArenaCommandLine(int argc, char** argv, std::ostream& out) {
-    static const option longOptions[] = {
-        {"deals", required_argument, nullptr, 'n'},
-        {"first", required_argument, nullptr, 'f'},
-        {"landlord", required_argument, nullptr, 'l'},
-        {"farmers", required_argument, nullptr, 'F'},
-        {"think", required_argument, nullptr, 't'},
-        {"think-ms", required_argument, nullptr, thinkMsOption},
-        {"duel", no_argument, nullptr, duelOption},
-        {"tally", no_argument, nullptr, tallyOption},
-        {"panel", required_argument, nullptr, 'p'},
-        {"ladder", no_argument, nullptr, 'L'},
-        {"bot-timeout", required_argument, nullptr, 'T'},
-        {"threads", required_argument, nullptr, 'j'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {"record", required_argument, nullptr, 'R'},
-        {"bidding", no_argument, nullptr, 'b'},
-        {"match", no_argument, nullptr, 'M'},
-        {"doubling", no_argument, nullptr, 'D'},
-        {nullptr, 0, nullptr, 0},
-    };
-    argv[0] = programName;
-    ArenaCommand command;
-    ArenaSettings& settings = command.settings;
-    // The options that take a count: what the count is, its bounds, where it goes.
-    struct CountOption {
-        int letter;
-        const char* what;
-        int lowest;
-        int highest;
-        int* value;
-    };
-    int botSeconds = 10;
-    const CountOption counts[] = {
-        {'n', "number of deals", 1, mostArenaDeals, &settings.deals},
-        {'t', "number of playouts", 1, mostThink, &settings.playouts},
-        {'j', "number of threads", 1, mostThreads, &settings.threads},
-        {'T', "number of seconds", 1, mostBotSeconds, &botSeconds},
-    };
-    const auto fail = [&command](const std::string& problem) {
-        command.exitStatus = usageError(problem);
-        return command;
-    };
-    int option = 0;
-    while ((option = getopt_long(argc, argv, "n:f:l:F:p:LbMt:T:j:hV", longOptions, nullptr)) != -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, programName, usageText, out)) {
-            command.exitStatus = answered;
-            return command;
-        }
-        const auto* count = std::find_if(std::begin(counts), std::end(counts),
-                                         [option](const CountOption& c) { return c.letter == option; });
-        if (count != std::end(counts)) {
-            const std::optional<int> value = parseCount(optarg, count->lowest, count->highest);
-            if (!value) {
-                return fail(std::string("invalid ") + count->what + " '" + optarg + "' (" +
-                            std::to_string(count->lowest) + " to " + std::to_string(count->highest) + ")");
-            }
-            *count->value = *value;
-            continue;
-        }
-        switch (option) {
-            case thinkMsOption: {
-                const std::optional<double> ms = parseMilliseconds(optarg);
-                if (!ms) {
-                    return fail(std::string("invalid time '") + optarg + "' (milliseconds above 0, at most " +
-                                std::to_string(static_cast<int>(mostThinkMs)) + ")");
-                }
-                settings.thinkMs = *ms;
-                break;
-            }
-            case 'f': {
-                const std::optional<std::uint32_t> first = parseDealNumber(optarg);
-                if (!first) {
-                    return fail(std::string("invalid deal number '") + optarg + "' (0 to 4294967295)");
-                }
-                settings.firstDeal = *first;
-                break;
-            }
-            case 'l':
-            case 'F':
-            case 'p': {
-                const std::optional<StrategySpec> strategy = parseStrategySpec(optarg);
-                if (!strategy) {
-                    return fail(std::string("unknown strategy '") + optarg + "' (" + strategyNames() +
-                                "; a level; or exec:COMMAND)");
-                }
-                (option == 'l'   ? settings.landlord
-                 : option == 'F' ? settings.farmers
-                                 : command.panel.emplace()) = *strategy;
-                break;
-            }
-            case 'L':
-                command.ladder = true;
-                break;
-            case 'b':
-                settings.bidding = true;
-                settings.match = true;
-                break;
-            case 'M':
-                settings.match = true;
-                break;
-            case 'D':
-                settings.bidding = true;
-                settings.doubling = true;
-                settings.match = true;
-                break;
-            case 'R':
-                command.record = optarg;
-                break;
-            case duelOption:
-                settings.duel = true;
-                break;
-            case tallyOption:
-                command.tally = true;
-                break;
-            default:
-                std::cerr << "Try 'climb-arena --help' for more information.\n";
-                command.exitStatus = exitUsage;
-                return command;
-        }
-    }
-    if (command.tally) {
-        if (optind == argc) {
-            return fail("--tally reads the records of a duel: name at least one file");
-        }
-        command.files.assign(argv + optind, argv + argc);
-        return command;
-    }
-    if (settings.duel) {
-        if (argc - optind != 2) {
-            return fail("--duel takes two strategies, A and B: climb-arena --duel A B");
-        }
-        for (StrategySpec* spec : {&settings.landlord, &settings.farmers}) {
-            const std::optional<StrategySpec> strategy = parseStrategySpec(argv[optind]);
-            if (!strategy) {
-                return fail(std::string("unknown strategy '") + argv[optind] + "' (" + strategyNames() +
-                            "; a level; or exec:COMMAND)");
-            }
-            *spec = *strategy;
-            ++optind;
-        }
-        if (settings.match || command.panel || command.ladder) {
-            return fail("--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder");
-        }
-    }
-    if (optind < argc) {
-        return fail(std::string("extra operand '") + argv[optind] + "'");
-    }
-    if (settings.match && (command.panel || command.ladder)) {
-        return fail(std::string(settings.doubling  ? "--doubling"
-                                : settings.bidding ? "--bidding"
-                                                   : "--match") +
-                    " plays one match: it goes with neither --panel nor --ladder");
-    }
-    settings.botPatience = std::chrono::seconds(botSeconds);
-    const std::uint64_t last = std::uint64_t{settings.firstDeal} + static_cast<std::uint64_t>(settings.deals) - 1;
-    if (last > std::numeric_limits<std::uint32_t>::max()) {
-        return fail("the deals would go past deal 4294967295, the last one");
-    }
-    return command;
-}
-
 // How hard the searching strategies of the match think, for the report.
 std::string thinking(const ArenaSettings& settings) {
     std::string text;
     for (const StrategyEntry& entry : strategyTable) {
         const Strategy strategy = entry.strategy;
         if (searches(strategy) && (settings.landlord.strategy == strategy || settings.farmers.strategy == strategy)) {
-            text += ", " + thinkingText(playoutsOf(strategy, settings), settings.playouts > 0, settings.thinkMs) +
+            text += ", " + thinkingText(playoutsOf(strategy, settings), settings.think > 0, settings.thinkMs) +
                     " per " + std::string(entry.name) + " decision";
         }
     }
@@ -821,7 +549,7 @@ int main(int argc, char** argv) {
     // The report goes through std::cout with a buffer that checks every write.
     CheckedOutput screen(STDOUT_FILENO);
     std::streambuf* const standardBuffer = std::cout.rdbuf(&screen);
-    ArenaCommand command = parseArenaCommandLine(argc, argv, std::cout);
+    ArenaCommand command = parseArenaCommandLine(argc, argv, std::cout, std::cerr);
     int status = 0;
     if (command.exitStatus) {
         std::cout.flush();

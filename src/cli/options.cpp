@@ -28,77 +28,147 @@ std::string levelNames() {
     return listOf(levels, " or ");
 }
 
+using ClimbOption = OptionRow<Options>;
+
+// The help's column of the options' texts.
+constexpr std::size_t climbHelpColumn = 24;
+
+// Takes a value that may not be empty: empty, or `problem`.
+std::string readText(const char* value, std::string& into, const char* problem) {
+    into = value;
+    return into.empty() ? problem : std::string();
+}
+
+std::string readDealNumber(const char* value, std::uint32_t& into) {
+    const std::optional<std::uint32_t> number = parseDealNumber(value);
+    if (!number) {
+        return std::string("invalid deal number '") + value + "'";
+    }
+    into = *number;
+    return {};
+}
+
+constexpr const char* tableValueEmpty = "an option of the table was given an empty value";
+
+// climb's options, in the help's order.
+constexpr ClimbOption climbOptions[] = {
+    {{'s',
+      "seed",
+      Takes::Value,
+      "=N",
+      "play deal number N (0 to 4294967295; default {default})",
+      {},
+      0,
+      0,
+      static_cast<int>(defaultSeed)},
+     [](Options& o, const OptionSpec&, const char* v) { return readDealNumber(v, o.seed); }},
+    {{'r', "random", Takes::Nothing, "",
+      "play a random deal (each deal of a match at random);\nits number goes to standard error"},
+     turnOn<Options, &Options::randomDeal>},
+    {{0, "hints", Takes::Nothing, "",
+      "suggest a play before each of your turns, with the\nnotes on the table (on standard error)"},
+     turnOn<Options, &Options::hints>},
+    {{0, "notes", Takes::MaybeValue, "[=WHEN]",
+      "notes on the table on standard error: the cards\neach player holds, what to beat, new rounds, why a\nplay "
+      "was refused, the end; WHEN is auto (the\ndefault: when playing at a terminal), always or\nnever"},
+     [](Options& o, const OptionSpec&, const char* v) {
+         const std::string_view when = v == nullptr ? "always" : v;
+         if (when != "auto" && when != "always" && when != "never") {
+             return "invalid argument '" + std::string(when) + "' for --notes (auto, always or never)";
+         }
+         o.notes = when == "auto" ? NotesWhen::Auto : when == "always" ? NotesWhen::Always : NotesWhen::Never;
+         return std::string();
+     }},
+    {{'n', "deals", Takes::Value, "=N",
+      "play N deals in a row (1 to {most}), numbered from\nthe --seed up, with the score on standard error", "deals", 1,
+      mostDeals},
+     [](Options& o, const OptionSpec& spec, const char* v) { return readCount(spec, v, o.deals); }},
+    {{0, "review", Takes::MaybeValue, "",
+      "after each deal, look again at each of your\ndecisions beside the expert's play (standard error)"},
+     [](Options& o, const OptionSpec&, const char* v) {
+         o.review = true;
+         return v == nullptr ? std::string() : readText(v, o.reviewSeat, "--review= names no seat");
+     }},
+    {{0, "opponent", Takes::Value, "=LEVEL",
+      "how Alice and Bob play: a level or a strategy of\nthe table below (default easy)"},
+     [](Options& o, const OptionSpec&, const char* v) {
+         const StrategyEntry* entry = findStrategy(v);
+         if (entry == nullptr) {
+             return "invalid opponent '" + std::string(v) + "' (" + levelNames() + "; or " + strategyNames() + ")";
+         }
+         o.opponents = entry->strategy;
+         return std::string();
+     }},
+    {thinkOption, [](Options& o, const OptionSpec& spec, const char* v) { return readCount(spec, v, o.think); }},
+    {thinkMsOption, [](Options& o, const OptionSpec&, const char* v) { return readThinkMs(v, o.thinkMs); }},
+    {{'b', "bidding", Takes::Nothing, "",
+      "bid for the landlord's seat; bombs, the rocket and a\nclean sweep double a deal's stake"},
+     turnOn<Options, &Options::bidding>},
+    {{0, "doubling", Takes::Nothing, "", "bid, then each farmer may double the stake and the\nlandlord redouble it"},
+     [](Options& o, const OptionSpec&, const char*) {
+         o.bidding = true;
+         o.doubling = true;
+         return std::string();
+     }},
+    {{'S', "screen", Takes::Nothing, "",
+      "play on the whole terminal: the table, your hand as\ncards, keys to mark and play them (? shows them)"},
+     turnOn<Options, &Options::screen>},
+    {{0, "name", Takes::Value, "=NAME", "play as NAME instead of being asked for a name"},
+     [](Options& o, const OptionSpec&, const char* v) {
+         o.name = v;
+         return std::string();
+     }},
+    {{0, "stats", Takes::Nothing, " FILE...",
+      "your deals, wins and points in the records FILE...,\nby role, opponents and bidding, your longest run\nof "
+      "wins and the reviews' ratings"},
+     turnOn<Options, &Options::stats>},
+    {{0, "json", Takes::Nothing, "", "with --stats: the same as one JSON object"}, turnOn<Options, &Options::json>},
+    {{0, "record", Takes::Value, "=FILE",
+      "append the record of every deal to FILE (created\nwhen missing), line by line as it is played"},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.record, "--record names no file"); }},
+    {{0, "replay", Takes::Value, "=FILE",
+      "play the deals of a record again, as they were\nplayed (at a terminal, a play at each key)"},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.replay, "--replay names no file"); }},
+    {{0, "deal", Takes::Value, "=N", "with --replay: only the deal numbered N"},
+     [](Options& o, const OptionSpec&, const char* v) { return readDealNumber(v, o.replayDeal.emplace()); }},
+    {{0, "review", Takes::MaybeValue, "=SEAT",
+      "with --replay: review that seat's decisions (0 the\nlandlord, 1, 2, or a name) instead of yours"},
+     nullptr},
+    {{0, "host", Takes::Value, "=[ADDR:]PORT",
+      "open a table over the network for friends to join\n(the computer plays the seats nobody takes); the\nmatch "
+      "options above are the table's"},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.host, tableValueEmpty); }},
+    {{0,
+      "join",
+      Takes::Value,
+      "=HOST[:PORT]",
+      "take a seat at a friend's table (port {default}\nunless given)",
+      {},
+      0,
+      0,
+      defaultTablePort},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.join, tableValueEmpty); }},
+    {{0, "watch", Takes::Value, "=HOST[:PORT]", "watch a table: the plays, never a hand"},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.watch, tableValueEmpty); }},
+    {{0, "code", Takes::Value, "=WORDS", "the table's join code (the host prints it; without\nit a guest is asked)"},
+     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.code, tableValueEmpty); }},
+    {{0, "patience", Takes::Value, "=SECONDS",
+      "at a table, the time for each turn before the\ncomputer plays the seat (1 to {most}; default {default})",
+      "seconds", 1, mostPatience, defaultPatience},
+     [](Options& o, const OptionSpec& spec, const char* v) { return readCount(spec, v, o.patience); }},
+    {helpOption, nullptr},
+    {versionOption, nullptr},
+};
+static_assert(optionsAreDistinct(climbOptions), "each option of climb has a name and a letter of its own");
+
 std::string usageText() {
-    return "Usage: climb [OPTION]...\n"
-           "Play one deal of a three-player climbing card game against Alice and Bob.\n"
-           "Type your name (its first 1024 bytes are kept), then one line of card faces\n"
-           "per play; an empty line passes.\n"
-           "\n"
-           "  -s, --seed=N          play deal number N (0 to 4294967295; default 3267)\n"
-           "  -r, --random          play a random deal (each deal of a match at random);\n"
-           "                        its number goes to standard error\n"
-           "      --hints           suggest a play before each of your turns, with the\n"
-           "                        notes on the table (on standard error)\n"
-           "      --notes[=WHEN]    notes on the table on standard error: the cards\n"
-           "                        each player holds, what to beat, new rounds, why a\n"
-           "                        play was refused, the end; WHEN is auto (the\n"
-           "                        default: when playing at a terminal), always or\n"
-           "                        never\n"
-           "  -n, --deals=N         play N deals in a row (1 to " +
-           std::to_string(mostDeals) +
-           "), numbered from\n"
-           "                        the --seed up, with the score on standard error\n"
-           "      --review          after each deal, look again at each of your\n"
-           "                        decisions beside the expert's play (standard error)\n"
-           "      --opponent=LEVEL  how Alice and Bob play: a level or a strategy of\n"
-           "                        the table below (default easy)\n"
-           "      --think=N         the most deals a searching strategy plays out per\n"
-           "                        decision (1 to " +
-           std::to_string(mostThink) +
-           "; default below)\n"
-           "      --think-ms=MS     the most CPU time in milliseconds a searching\n"
-           "                        decision takes (above 0, up to an hour); with no\n"
-           "                        --think, the playouts are not counted\n"
-           "  -b, --bidding         bid for the landlord's seat; bombs, the rocket and a\n"
-           "                        clean sweep double a deal's stake\n"
-           "      --doubling        bid, then each farmer may double the stake and the\n"
-           "                        landlord redouble it\n"
-           "  -S, --screen          play on the whole terminal: the table, your hand as\n"
-           "                        cards, keys to mark and play them (? shows them)\n"
-           "      --name=NAME       play as NAME instead of being asked for a name\n"
-           "      --stats FILE...   your deals, wins and points in the records FILE...,\n"
-           "                        by role, opponents and bidding, your longest run\n"
-           "                        of wins and the reviews' ratings\n"
-           "      --json            with --stats: the same as one JSON object\n"
-           "      --record=FILE     append the record of every deal to FILE (created\n"
-           "                        when missing), line by line as it is played\n"
-           "      --replay=FILE     play the deals of a record again, as they were\n"
-           "                        played (at a terminal, a play at each key)\n"
-           "      --deal=N          with --replay: only the deal numbered N\n"
-           "      --review=SEAT     with --replay: review that seat's decisions (0 the\n"
-           "                        landlord, 1, 2, or a name) instead of yours\n"
-           "      --host=[ADDR:]PORT\n"
-           "                        open a table over the network for friends to join\n"
-           "                        (the computer plays the seats nobody takes); the\n"
-           "                        match options above are the table's\n"
-           "      --join=HOST[:PORT]\n"
-           "                        take a seat at a friend's table (port " +
-           std::to_string(defaultTablePort) +
-           "\n"
-           "                        unless given)\n"
-           "      --watch=HOST[:PORT]\n"
-           "                        watch a table: the plays, never a hand\n"
-           "      --code=WORDS      the table's join code (the host prints it; without\n"
-           "                        it a guest is asked)\n"
-           "      --patience=SECONDS\n"
-           "                        at a table, the time for each turn before the\n"
-           "                        computer plays the seat (1 to " +
-           std::to_string(mostPatience) + "; default " + std::to_string(defaultPatience) +
-           ")\n"
-           "  -h, --help            show this help and exit\n"
-           "  -V, --version         show the version and licence and exit\n"
-           "\n" +
-           strategyHelp() +
+    return std::string(
+               "Usage: climb [OPTION]...\n"
+               "Play one deal of a three-player climbing card game against Alice and Bob.\n"
+               "Type your name (its first 1024 bytes are kept), then one line of card faces\n"
+               "per play; an empty line passes.\n"
+               "\n") +
+           optionsHelp(climbOptions, climbHelpColumn) + "\n" + strategyHelp() +
            "\n"
            "Exit status: 0 the deal was played to its end; 1 it could not be finished\n"
            "(input ended, you left it, or output failed), or a review could not be\n"
@@ -111,59 +181,6 @@ std::string usageText() {
            "\n"
            "Example: climb --seed 42    replays deal 42, as often as you like.\n";
 }
-
-// getopt_long names the program after argv[0] in its messages; they should
-// say "climb" however the program was started.
-char programName[] = "climb";
-
-// Options without a short form get values outside the characters.
-constexpr int hintsOption = 256;
-constexpr int opponentOption = 257;
-constexpr int thinkOption = 258;
-constexpr int notesOption = 259;
-constexpr int reviewOption = 260;
-constexpr int recordOption = 261;
-constexpr int replayOption = 262;
-constexpr int dealOption = 263;
-constexpr int nameOption = 264;
-constexpr int thinkMsOption = 265;
-constexpr int doublingOption = 266;
-constexpr int hostOption = 267;
-constexpr int joinOption = 268;
-constexpr int watchOption = 269;
-constexpr int codeOption = 270;
-constexpr int patienceOption = 271;
-constexpr int statsOption = 272;
-constexpr int jsonOption = 273;
-
-const option longOptions[] = {
-    {"seed", required_argument, nullptr, 's'},
-    {"random", no_argument, nullptr, 'r'},
-    {"hints", no_argument, nullptr, hintsOption},
-    {"opponent", required_argument, nullptr, opponentOption},
-    {"think", required_argument, nullptr, thinkOption},
-    {"think-ms", required_argument, nullptr, thinkMsOption},
-    {"notes", optional_argument, nullptr, notesOption},
-    {"deals", required_argument, nullptr, 'n'},
-    {"review", optional_argument, nullptr, reviewOption},
-    {"record", required_argument, nullptr, recordOption},
-    {"replay", required_argument, nullptr, replayOption},
-    {"deal", required_argument, nullptr, dealOption},
-    {"screen", no_argument, nullptr, 'S'},
-    {"bidding", no_argument, nullptr, 'b'},
-    {"doubling", no_argument, nullptr, doublingOption},
-    {"stats", no_argument, nullptr, statsOption},
-    {"json", no_argument, nullptr, jsonOption},
-    {"name", required_argument, nullptr, nameOption},
-    {"host", required_argument, nullptr, hostOption},
-    {"join", required_argument, nullptr, joinOption},
-    {"watch", required_argument, nullptr, watchOption},
-    {"code", required_argument, nullptr, codeOption},
-    {"patience", required_argument, nullptr, patienceOption},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
 
 // What a table over the network cannot be asked together with, or null.
 const char* tableClash(const Options& options, bool seedGiven, bool patienceGiven) {
@@ -215,43 +232,17 @@ int usageError(std::ostream& err) {
 
 }  // namespace
 
+std::vector<const OptionSpec*> climbOptionSpecs() { return optionSpecs(climbOptions); }
+
 std::optional<int> optionArgument(std::string_view name) {
-    for (const option& known : longOptions) {
-        if (known.name != nullptr && name == known.name) {
-            return known.has_arg;
+    for (const OptionSpec* spec : optionSpecs(climbOptions)) {
+        if (spec->name == name) {
+            return spec->takes == Takes::Nothing ? no_argument
+                   : spec->takes == Takes::Value ? required_argument
+                                                 : optional_argument;
         }
     }
     return std::nullopt;
-}
-
-std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
-    std::uint32_t value = 0;
-    const char* end = text.data() + text.size();
-    // from_chars takes no sign, no blanks and no base prefix, and reports overflow.
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<int> parseCount(std::string_view text, int lowest, int highest) {
-    const std::optional<std::uint32_t> number = parseDealNumber(text);
-    if (!number || *number < static_cast<std::uint32_t>(lowest) || *number > static_cast<std::uint32_t>(highest)) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*number);
-}
-
-std::string versionText(std::string_view program) {
-    std::string text(program);
-    text += " " CLIMB_VERSION
-            "\n"
-            "Copyright (C) 2026 The Climb developers.\n"
-            "License MIT: <https://opensource.org/license/mit>.\n"
-            "This is free software: you are free to change and redistribute it.\n"
-            "There is NO WARRANTY, to the extent permitted by law.\n";
-    return text;
 }
 
 std::string indentedLines(const std::string& words, std::size_t indent, std::size_t width) {
@@ -270,34 +261,6 @@ std::string indentedLines(const std::string& words, std::size_t indent, std::siz
         start = end + 1;
     }
     return text + line;
-}
-
-std::optional<double> parseMilliseconds(std::string_view text) {
-    const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-    constexpr std::size_t mostWholeDigits = 7;
-    constexpr std::size_t mostFractionDigits = 3;
-    const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || whole.size() > mostWholeDigits || !digits(whole) || !digits(fraction) ||
-        fraction.size() > mostFractionDigits || (point != std::string_view::npos && fraction.empty())) {
-        return std::nullopt;
-    }
-    double value = 0;
-    for (const char c : whole) {
-        value = value * 10 + (c - '0');
-    }
-    double scale = 1;
-    for (const char c : fraction) {
-        scale /= 10;
-        value += scale * (c - '0');
-    }
-    if (value <= 0 || value > mostThinkMs) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string strategyHelp() {
@@ -340,196 +303,34 @@ StrongSettings adviserSettings(const Options& options, std::uint64_t deal) {
     return searchSettingsOf(entryOf(Strategy::Expert), making);
 }
 
-std::optional<int> answerInformationOption(int option, std::string_view program, std::string (*usage)(),
-                                           std::ostream& out) {
-    if (option == 'h') {
-        out << usage();
-    } else if (option == 'V') {
-        out << versionText(program);
-    } else {
-        return std::nullopt;
-    }
-    return exitPlayed;
-}
-
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err) {
     if (argc <= 1) {
         return {};  // the plain run: the parser need not even start
     }
+    // getopt_long names the program after argv[0] in its messages; they
+    // should say "climb" however the program was started.
+    static char programName[] = "climb";
     std::vector<char*> args(argv, argv + argc);
-    if (args.empty()) {
-        args.push_back(programName);
-    }
     args[0] = programName;
     args.push_back(nullptr);
 
     ParsedCommandLine parsed;
-    bool seedGiven = false;
-    bool notesGiven = false;
-    bool patienceGiven = false;
-    // Reads the value of a count option; false after a usage error.
-    const auto takeCount = [&parsed, &err](const char* what, int highest, int& into) {
-        const std::optional<int> value = parseCount(optarg, 1, highest);
-        if (!value) {
-            err << "climb: invalid number of " << what << " '" << optarg << "' (1 to " << highest << ")\n";
-            parsed.exitStatus = usageError(err);
-            return false;
-        }
-        into = *value;
-        return true;
-    };
-    optind = 0;  // a full restart of the scan, so the parser can be called again
-    opterr = 1;
-    int option = 0;
-    while ((option = getopt_long(static_cast<int>(args.size()) - 1, args.data(), "s:rn:SbhV", longOptions, nullptr)) !=
-           -1) {
-        if (const std::optional<int> answered = answerInformationOption(option, "climb", usageText, out)) {
-            parsed.exitStatus = answered;
-            return parsed;
-        }
-        for (const struct option& known : longOptions) {
-            if (known.name != nullptr && known.val == option) {
-                parsed.given.emplace_back(known.name);
-            }
-        }
-        switch (option) {
-            case 's': {
-                const std::optional<std::uint32_t> seed = parseDealNumber(optarg);
-                if (!seed) {
-                    err << "climb: invalid deal number '" << optarg << "'\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                parsed.options.seed = *seed;
-                seedGiven = true;
-                break;
-            }
-            case 'r':
-                parsed.options.randomDeal = true;
-                break;
-            case hintsOption:
-                parsed.options.hints = true;
-                break;
-            case opponentOption: {
-                const StrategyEntry* entry = findStrategy(optarg);
-                if (entry == nullptr) {
-                    err << "climb: invalid opponent '" << optarg << "' (" << levelNames() << "; or " << strategyNames()
-                        << ")\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                parsed.options.opponents = entry->strategy;
-                break;
-            }
-            case notesOption: {
-                const std::string_view when = optarg == nullptr ? "always" : optarg;
-                if (when == "auto" || when == "always" || when == "never") {
-                    parsed.options.notes = when == "auto"     ? NotesWhen::Auto
-                                           : when == "always" ? NotesWhen::Always
-                                                              : NotesWhen::Never;
-                    notesGiven = true;
-                    break;
-                }
-                err << "climb: invalid argument '" << when << "' for --notes (auto, always or never)\n";
-                parsed.exitStatus = usageError(err);
-                return parsed;
-            }
-            case 'n':
-                if (!takeCount("deals", mostDeals, parsed.options.deals)) {
-                    return parsed;
-                }
-                break;
-            case reviewOption:
-                parsed.options.review = true;
-                if (optarg != nullptr) {
-                    parsed.options.reviewSeat = optarg;
-                    if (parsed.options.reviewSeat.empty()) {
-                        err << "climb: --review= names no seat\n";
-                        parsed.exitStatus = usageError(err);
-                        return parsed;
-                    }
-                }
-                break;
-            case recordOption:
-            case replayOption:
-                (option == recordOption ? parsed.options.record : parsed.options.replay) = optarg;
-                if (*optarg == '\0') {
-                    err << "climb: --" << (option == recordOption ? "record" : "replay") << " names no file\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                break;
-            case dealOption:
-                parsed.options.replayDeal = parseDealNumber(optarg);
-                if (!parsed.options.replayDeal) {
-                    err << "climb: invalid deal number '" << optarg << "'\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                break;
-            case 'b':
-                parsed.options.bidding = true;
-                break;
-            case doublingOption:
-                parsed.options.bidding = true;
-                parsed.options.doubling = true;
-                break;
-            case statsOption:
-                parsed.options.stats = true;
-                break;
-            case jsonOption:
-                parsed.options.json = true;
-                break;
-            case nameOption:
-                parsed.options.name = optarg;
-                break;
-            case 'S':
-                parsed.options.screen = true;
-                break;
-            case hostOption:
-            case joinOption:
-            case watchOption:
-            case codeOption:
-                (option == hostOption    ? parsed.options.host
-                 : option == joinOption  ? parsed.options.join
-                 : option == watchOption ? parsed.options.watch
-                                         : parsed.options.code) = optarg;
-                if (*optarg == '\0') {
-                    err << "climb: an option of the table was given an empty value\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                break;
-            case patienceOption:
-                if (!takeCount("seconds", mostPatience, parsed.options.patience)) {
-                    return parsed;
-                }
-                patienceGiven = true;
-                break;
-            case thinkOption:
-                if (!takeCount("playouts", mostThink, parsed.options.think)) {
-                    return parsed;
-                }
-                break;
-            case thinkMsOption: {
-                const std::optional<double> ms = parseMilliseconds(optarg);
-                if (!ms) {
-                    err << "climb: invalid time '" << optarg << "' (milliseconds above 0, at most "
-                        << static_cast<long long>(mostThinkMs) << ")\n";
-                    parsed.exitStatus = usageError(err);
-                    return parsed;
-                }
-                parsed.options.thinkMs = *ms;
-                break;
-            }
-            default:  // getopt_long has written what was wrong
-                parsed.exitStatus = usageError(err);
-                return parsed;
-        }
+    const OptionScan scan = scanOptions(climbOptions, "climb", usageText, static_cast<int>(args.size()) - 1,
+                                        args.data(), parsed.options, parsed.given, out, err);
+    if (scan.exitStatus) {
+        parsed.exitStatus = scan.exitStatus;
+        return parsed;
     }
+    const auto given = [&parsed](std::string_view option) {
+        return std::find(parsed.given.begin(), parsed.given.end(), option) != parsed.given.end();
+    };
+    const bool seedGiven = given("seed");
+    const bool notesGiven = given("notes");
+    const bool patienceGiven = given("patience");
+    const int operand = scan.operand;
     if (parsed.options.stats || parsed.options.json) {
-        const char* clash = !parsed.options.stats                         ? "--json goes with --stats"
-                            : optind >= static_cast<int>(args.size()) - 1 ? "--stats names no record file"
+        const char* clash = !parsed.options.stats                          ? "--json goes with --stats"
+                            : operand >= static_cast<int>(args.size()) - 1 ? "--stats names no record file"
                             : std::any_of(parsed.given.begin(), parsed.given.end(),
                                           [](const std::string& given) { return given != "stats" && given != "json"; })
                                 ? "--stats takes only --json and the record files"
@@ -539,11 +340,11 @@ ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& ou
             parsed.exitStatus = usageError(err);
             return parsed;
         }
-        parsed.options.statsFiles.assign(args.begin() + optind, args.end() - 1);
+        parsed.options.statsFiles.assign(args.begin() + operand, args.end() - 1);
         return parsed;
     }
-    if (optind < static_cast<int>(args.size()) - 1) {
-        err << "climb: extra operand '" << args[optind] << "'\n";
+    if (operand < static_cast<int>(args.size()) - 1) {
+        err << "climb: extra operand '" << args[operand] << "'\n";
         parsed.exitStatus = usageError(err);
         return parsed;
     }

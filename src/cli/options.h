@@ -7,14 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "players/strategy.h"
 #include "search/strong_search.h"
 
 // The deal that `climb` plays when no deal is asked for.
 inline constexpr std::uint32_t defaultSeed = 3267;
-
-// The most playouts per decision that --think takes.
-inline constexpr int mostThink = StrongSettings::mostPlayouts;
 
 // When the notes on the table go to standard error.
 enum class NotesWhen { Auto, Always, Never };
@@ -85,13 +83,6 @@ struct Options {
     int patience = defaultPatience;
 };
 
-// Exit statuses of the program.
-inline constexpr int exitPlayed = 0;
-inline constexpr int exitUnfinished = 1;
-inline constexpr int exitUsage = 2;
-// Ctrl-C during a match: 128 and the signal's number, as the shell reports it.
-inline constexpr int exitInterrupted = 130;
-
 // Whether to play, or the status to exit with at once.
 struct ParsedCommandLine {
     Options options;
@@ -105,31 +96,12 @@ struct ParsedCommandLine {
 // `err` (getopt's own messages for malformed options go to stderr).
 ParsedCommandLine parseCommandLine(int argc, char* const* argv, std::ostream& out, std::ostream& err);
 
+// The declarations of climb's options, in the help's order.
+std::vector<const OptionSpec*> climbOptionSpecs();
+
 // Whether the long option `name` takes a value (getopt's no_argument,
 // required_argument or optional_argument), or nothing when there is no such option.
 std::optional<int> optionArgument(std::string_view name);
-
-// A deal number: decimal digits only, 0 to 4294967295.
-std::optional<std::uint32_t> parseDealNumber(std::string_view text);
-
-// A count written as a deal number is, from lowest to highest.
-std::optional<int> parseCount(std::string_view text, int lowest, int highest);
-
-// The most milliseconds --think-ms takes: an hour.
-inline constexpr double mostThinkMs = 3600000;
-// A time in milliseconds for --think-ms: decimal digits with at most one
-// point and three digits after it, above 0 and at most mostThinkMs.
-std::optional<double> parseMilliseconds(std::string_view text);
-
-// What --version prints, in the GNU form: the program and its version, the
-// copyright and the licence.
-std::string versionText(std::string_view program);
-
-// The answer to --help ('h') or --version ('V') of `program`: the text written
-// to `out` and the status to exit with; nothing for any other option. The
-// help is built by `usage` only when it is printed.
-std::optional<int> answerInformationOption(int option, std::string_view program, std::string (*usage)(),
-                                           std::ostream& out);
 
 // The table of strategies for a --help: each one's level, name and summary,
 // one a line, and what --think gives each search by default.

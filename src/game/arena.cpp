@@ -153,7 +153,7 @@ int DealGenerator::operator()(int n) {
 }
 
 int playoutsOf(Strategy strategy, const ArenaSettings& settings) {
-    return settings.playouts > 0 ? settings.playouts : entryOf(strategy).defaultPlayouts;
+    return settings.think > 0 ? settings.think : entryOf(strategy).defaultPlayouts;
 }
 
 namespace {
@@ -161,7 +161,7 @@ namespace {
 // ", 4000 playouts a decision" for a searching strategy, else nothing.
 std::string strategyPlayouts(const StrategySpec& spec, const ArenaSettings& settings) {
     return searches(spec.strategy)
-               ? " (" + thinkingText(playoutsOf(spec.strategy, settings), settings.playouts > 0, settings.thinkMs) + ")"
+               ? " (" + thinkingText(playoutsOf(spec.strategy, settings), settings.think > 0, settings.thinkMs) + ")"
                : std::string();
 }
 
@@ -206,7 +206,7 @@ ArenaDeal playArenaDeal(std::uint32_t deal, const ArenaSettings& settings, Decis
             if (seat < 0 && spec.countBids) {
                 return {std::make_unique<KavPlayer>(name, table), nullptr};  // the count rule's bid
             }
-            const PlayerMaking making{deal, settings.playouts, true, &decisions.of(spec.strategy), settings.thinkMs};
+            const PlayerMaking making{deal, settings.think, true, &decisions.of(spec.strategy), settings.thinkMs};
             return {makeComputerPlayer(entryOf(spec.strategy), name, table, making), nullptr};
         };
     };

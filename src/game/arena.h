@@ -22,8 +22,9 @@ struct ArenaSettings {
     std::uint32_t firstDeal = 1;  // deal numbers firstDeal, firstDeal + 1, ...
     StrategySpec landlord;
     StrategySpec farmers;
-    // Playouts per decision of the searching strategies; 0 for each one's default.
-    int playouts = 0;
+    // Playouts per decision of the searching strategies (--think, as in
+    // climb); 0 for each one's default.
+    int think = 0;
     // The most CPU time of a searching decision, in milliseconds; 0 for none.
     double thinkMs = 0;
     int threads = 2;

@@ -92,6 +92,8 @@ TEST(CommandLine, EachFormOfEachOptionGivesItsStatusAndMessage) {
          false},
         {{"--think", "0"}, 2, "climb: invalid number of playouts '0' (1 to 1000000)\n" + tryHelp, false},
         {{"--think=1000001"}, 2, "climb: invalid number of playouts '1000001' (1 to 1000000)\n" + tryHelp, false},
+        {{"-t", "0"}, 2, "climb: invalid number of playouts '0' (1 to 1000000)\n" + tryHelp, false},
+        {{"--opponent=hard", "-t5"}, 1, dealEnds, true},
         {{"--help"}, 0, "", false},
         {{"-h", "--bogus"}, 0, "", false},
         {{"--version"}, 0, "", false},

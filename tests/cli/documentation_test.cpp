@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/arena_options.h"
+#include "cli/options.h"
 #include "players/strategy.h"
 #include "support/program_run.h"
 
@@ -172,6 +174,30 @@ TEST(Documentation, EveryStrategyOfTheTableIsDescribedOnEachPage) {
             EXPECT_TRUE(inReadme != std::string::npos && inReadme >= readmeAt)
                 << "README's --opponent lacks the level " << level << " after the weaker ones";
             readmeAt = inReadme == std::string::npos ? readmeAt : inReadme;
+        }
+    }
+}
+
+// Each option declared is described on its program's page, as an entry of
+// its options: its long name and, when it has one, its letter.
+TEST(Documentation, EachPageDescribesEveryOptionDeclared) {
+    const struct {
+        std::string page;
+        std::vector<const OptionSpec*> options;
+    } programs[] = {{"climb.6", climbOptionSpecs()}, {"climb-arena.6", arenaOptionSpecs()}};
+    for (const auto& program : programs) {
+        const std::string page = readFile(source + "/doc/" + program.page);
+        const std::string options = between(page, ".SH OPTIONS", "\n.SH ");
+        ASSERT_FALSE(options.empty()) << program.page;
+        for (const OptionSpec* option : program.options) {
+            // ".BR \-t " \fIN\fP, " \-\-think=\fIN\fP", ".B \-\-hints", ".BI \-\-think-ms= ms".
+            std::string name;
+            for (const char c : option->name) {
+                name += c == '-' ? std::string(R"(\\?-)") : std::string(1, c);
+            }
+            const std::string letter = option->letter != 0 ? std::string(R"(\\-)") + option->letter + ".*" : "";
+            const std::regex entry("\n\\.TP\n\\.[BIR]+ " + letter + R"(\\-\\-)" + name + R"((?:[=" \[]|\n))");
+            EXPECT_TRUE(std::regex_search(options, entry)) << program.page << " has no entry for --" << option->name;
         }
     }
 }
