@@ -1,10 +1,12 @@
 #include "cli/table_play.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "game/score.h"
 #include "io/console.h"
 #include "net/join_code.h"
+#include "net/net_socket.h"
 #include "net/net_thread.h"
 #include "net/secure_link.h"
 #include "net/table_guest.h"
@@ -53,8 +56,8 @@ void restoreTerminal() {
     static_cast<void>(written);
 }
 
-// At the host: the table is told to stop, and the game's thread ends the
-// run once every guest has been told. At a guest: the run ends at once.
+// At the host: the signal is handed to the host's stopper, which ends the
+// run. At a guest: the run ends at once.
 void onTableSignal(int signal) {
     tableSignals.signal = signal;
     if (tableSignals.stopFd >= 0) {
@@ -69,6 +72,93 @@ void onTableSignal(int signal) {
     static_cast<void>(written);
     _exit(signal == SIGINT ? exitInterrupted : 128 + signal);
 }
+
+int signalStatus() { return tableSignals.signal == SIGINT ? exitInterrupted : 128 + tableSignals.signal; }
+
+// Ends a hosted run on a signal, whatever its other threads are doing: the
+// person's terminal may wait for a line long after the match and the
+// network have ended, and nothing else would then read the signal's word.
+// On its own thread it waits for the handler's byte, stops the table (every
+// guest is told), waits for the match to close its record, lets the guests
+// take their last line, and ends the process, unless the run ends by itself
+// within a moment.
+class HostStopper {
+public:
+    // Bytes through its pipe: from the signal handler, from the match's end,
+    // and from the run's own end.
+    static constexpr char signalled = 's';
+    static constexpr char matchEnded = 'm';
+    static constexpr char runEnded = 'r';
+
+    explicit HostStopper(TableServer& server) : server(server) {
+        if (pipe(ends.data()) != 0) {
+            return;
+        }
+        setNonBlocking(ends[1]);
+        tableSignals.stopFd = ends[1];
+        watcher.start([this] { watch(); });
+    }
+    ~HostStopper() {
+        tell(runEnded);
+        watcher.join();
+        tableSignals.stopFd = -1;
+        for (const int fd : ends) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    HostStopper(const HostStopper&) = delete;
+    HostStopper& operator=(const HostStopper&) = delete;
+    HostStopper(HostStopper&&) = delete;
+    HostStopper& operator=(HostStopper&&) = delete;
+
+    void tell(char byte) const {
+        const ssize_t written = write(ends[1], &byte, 1);
+        static_cast<void>(written);
+    }
+
+private:
+    // The most the run is given to end by itself once the table has ended.
+    static constexpr int graceMs = 1000;
+
+    void watch() {
+        bool stopped = false;
+        bool ended = false;
+        while (true) {
+            char byte = 0;
+            const ssize_t got = read(ends[0], &byte, 1);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0 || byte == runEnded) {
+                return;
+            }
+            stopped = stopped || byte == signalled;
+            ended = ended || byte == matchEnded;
+            if (stopped) {
+                server.stop("the host stopped the table");
+            }
+            if (stopped && ended) {
+                break;
+            }
+        }
+        server.finish();
+        pollfd waiting{ends[0], POLLIN, 0};
+        if (poll(&waiting, 1, graceMs) == 1) {
+            return;  // the run ends by itself, with the signal's status
+        }
+        restoreTerminal();
+        constexpr std::string_view note = "\nclimb: the host stopped the table; the deal ends for everyone\n";
+        const ssize_t written = write(STDERR_FILENO, note.data(), note.size());
+        static_cast<void>(written);
+        _exit(signalStatus());
+    }
+
+    TableServer& server;
+    std::array<int, 2> ends{-1, -1};
+    NetThread watcher;
+};
 
 void catchSignals() {
     tableSignals.terminalSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &tableSignals.terminal) == 0;
@@ -179,7 +269,7 @@ int hostTable(const Options& options, const TlsLibrary& tls, LineSource& input, 
     err << "climb: the table is open on port " << server->port() << "; join code: " << code << "\n"
         << "climb: friends type: climb --join THIS-HOST:" << server->port() << " --code '" << code << "'\n"
         << "climb: press Enter to start; the computer takes every seat nobody has taken" << std::endl;
-    tableSignals.stopFd = server->stopDescriptor();
+    HostStopper stopper(*server);
     server->start();
     TableMatch match;
     match.seed = options.seed;
@@ -191,17 +281,10 @@ int hostTable(const Options& options, const TlsLibrary& tls, LineSource& input, 
     match.patience = std::chrono::seconds(options.patience);
     match.record = record.get();
     match.recordComment = recordComment(options) + ", at a table over the network";
-    NetThread game([&server, &match, &err] {
+    NetThread game([&server, &match, &stopper] {
         const TableOutcome outcome = playTableMatch(*server, match);
-        if (tableSignals.signal != 0) {
-            // The host was stopped: every guest has been told, the record
-            // closed; the person's terminal may still wait for a line.
-            server->finish();
-            restoreTerminal();
-            err << "\nclimb: the host stopped the table; the deal ends for everyone" << std::endl;
-            _exit(tableSignals.signal == SIGINT ? exitInterrupted : 128 + tableSignals.signal);
-        }
         server->stop(outcome.finished ? "the match is over" : "the host stopped the table");
+        stopper.tell(HostStopper::matchEnded);  // the record is closed
     });
     TableLink link(own, nullptr);
     TypedWords start;
@@ -213,7 +296,7 @@ int hostTable(const Options& options, const TlsLibrary& tls, LineSource& input, 
     server->stop("the host left the table");
     game.join();
     server->finish();
-    return status;
+    return tableSignals.signal != 0 ? signalStatus() : status;
 }
 
 int guestAtTable(const Options& options, const TlsLibrary& tls, LineSource& input, std::ostream& out, std::ostream& err,

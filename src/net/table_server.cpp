@@ -142,6 +142,7 @@ bool TableServer::stopping() const {
 }
 
 void TableServer::finish() {
+    const std::lock_guard<std::mutex> hold(joining);
     if (network.joinable()) {
         network.join();
     }
@@ -533,21 +534,7 @@ void TableServer::loop() {
         const Clock::time_point now = monotonicNow();
         if ((polled[0].revents & POLLIN) != 0) {
             std::array<char, 64> bytes{};
-            ssize_t got = 0;
-            bool signalled = false;
-            while ((got = ::read(wake[0], bytes.data(), bytes.size())) > 0) {
-                signalled = signalled || std::find(bytes.begin(), bytes.begin() + got, 's') != bytes.begin() + got;
-            }
-            if (signalled && !ending) {
-                ending = true;
-                endBy = now + goodbyeTime;
-                for (const std::unique_ptr<Guest>& guest : guests) {
-                    if (guest->phase == Guest::Phase::Seated || guest->phase == Guest::Phase::Watching) {
-                        sendTo(*guest, "over the host stopped the table");
-                    }
-                    guest->closing = true;
-                }
-                changed.notifyAll();
+            while (::read(wake[0], bytes.data(), bytes.size()) > 0) {
             }
         }
         if ((polled[1].revents & POLLIN) != 0) {

@@ -52,11 +52,8 @@ public:
     // Ends the table: every guest is told "over" with the reason, given a
     // moment to take it, and the thread ends. Safe from any thread, once or more.
     void stop(const std::string& reason);
-    // The descriptor a signal handler writes a byte to, to stop the table
-    // with "the host stopped the table".
-    int stopDescriptor() const { return wake[1]; }
     bool stopping() const;
-    // Waits for the network thread to end.
+    // Waits for the network thread to end; from any thread, once or more.
     void finish();
 
     // --- the game's side
@@ -133,5 +130,6 @@ private:
     bool started = false;
     bool ending = false;
     std::chrono::steady_clock::time_point endBy{};
+    std::mutex joining;  // one finish() joins the network thread, the others wait for it
     NetThread network;
 };

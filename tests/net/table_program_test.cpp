@@ -2,8 +2,15 @@
 // terminal the test reads and types at: three people at one match, a
 // person killed outright and joining again, a wrong code, a watcher.
 // Everything listens and connects on the loopback address alone.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include <regex>
 #include <sstream>
@@ -21,12 +28,16 @@ using namespace std::chrono_literals;
 const std::string climb = CLIMB_EXE;
 const std::string code = "fish five flat flow";
 
-// The TLS library, loaded at run time, keeps state of its own that a leak
-// checker reports at the exit as leaks of no known module, and the status it
-// then gives would hide the program's own.
+// At a terminal the line editor's library, loaded at run time and unloaded
+// at the exit, leaves its state (about 100 kB, 192 blocks) to a leak
+// checker's report as leaks of no known module: the same for the game
+// alone at a terminal, and for a host after no join or a hundred, good
+// or refused. The status that report gives would hide the program's own.
+// The shell that runs the program outlives the signals the editor passes on
+// to the program's whole group, and says what the program's status was.
 std::string run(const std::string& arguments) {
-    return "ASAN_OPTIONS=detect_leaks=0 " + TmuxSession::quoted(climb) + " " + arguments +
-           "; echo \"[status $?]\"; sleep 600";
+    return "trap 'echo [the shell had a signal]' INT TERM HUP; ASAN_OPTIONS=detect_leaks=0 " +
+           TmuxSession::quoted(climb) + " " + arguments + "; echo \"[status $?]\"; sleep 600";
 }
 
 // The lines of a pane, without the blank ones at its end.
@@ -197,6 +208,118 @@ TEST_F(TableProgram, AGuestOnTheScreenSeesItsHandAndPlaysWithTheKeys) {
     carol->type("9");
     carol->keys("Enter");
     EXPECT_TRUE(hana->waitFor("Carol plays:9")) << hana->screen();
+}
+
+}  // namespace
+
+namespace {
+
+// The newest process whose command line holds `text`, or 0.
+pid_t newestWith(const std::string& text) {
+    const ProgramRun found = runProgram("/usr/bin/pgrep", {"-n", "-f", text}, "");
+    return found.status == 0 ? static_cast<pid_t>(std::stoi(found.out)) : 0;
+}
+
+// Whether the process has ended within `within`.
+bool endsWithin(pid_t pid, std::chrono::seconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (kill(pid, 0) != 0 && errno == ESRCH) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The last line of the record that begins with "end", or "".
+std::string lastEnd(const std::string& record) {
+    std::string last;
+    for (const std::string& line : linesOf(readFile(record))) {
+        if (line.rfind("end", 0) == 0) {
+            last = line;
+        }
+    }
+    return last;
+}
+
+// A host stopped in each state it can be in ends at once, tells its guests,
+// and closes its record's deal as unfinished when one was on: by a signal
+// (its status 128 and the signal's number) or by its terminal going away.
+// The host whose match the computer finished while the person had begun a
+// line, and which then waited for the line's end alone, ignored them.
+TEST_F(TableProgram, AStoppedHostEndsAtOnceInEveryStateWithItsRecordClosed) {
+    struct Stop {
+        const char* name;
+        const char* options;
+        // Brings the host's pane to the state the stop finds it in.
+        std::function<void(TmuxSession& pane, int port, const std::string& record, std::vector<int>& held)> setUp;
+        int signal;  // 0: the terminal goes away
+        const char* status;
+        const char* recordEnds;  // what the record's last end line matches; empty when no deal began
+    };
+    const auto started = [](TmuxSession& pane, int, const std::string&, std::vector<int>&) {
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitFor("Please input the cards you want to play.")) << pane.screen();
+    };
+    const Stop stops[] = {
+        {"waiting for guests", "", [](TmuxSession&, int, const std::string&, std::vector<int>&) {}, SIGTERM,
+         "[status 143]", ""},
+        {"a guest in the middle of its handshake", "",
+         [](TmuxSession&, int port, const std::string&, std::vector<int>& held) {
+             const int fd = socket(AF_INET, SOCK_STREAM, 0);
+             sockaddr_in address{};
+             address.sin_family = AF_INET;
+             address.sin_port = htons(static_cast<std::uint16_t>(port));
+             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+             ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             const std::string opening = "\x16\x03\x01";  // a handshake's first bytes, and no more
+             ASSERT_EQ(send(fd, opening.data(), opening.size(), 0), static_cast<ssize_t>(opening.size()));
+             held.push_back(fd);
+         },
+         SIGINT, "[status 130]", ""},
+        {"a deal on, at the host's turn", "", started, SIGHUP, "[status 129]", "end unfinished"},
+        {"a deal on, the terminal closed", "", started, 0, "", "end unfinished"},
+        {"the match over while a line was begun", "--patience 1",
+         [](TmuxSession& pane, int, const std::string& record, std::vector<int>&) {
+             pane.keys("Enter");
+             ASSERT_TRUE(pane.waitFor("Please input the cards you want to play.")) << pane.screen();
+             pane.type("4");
+             // The computer plays the seat after the patience, to the match's end.
+             for (int k = 0; k < 300 && lastEnd(record).empty(); ++k) {
+                 std::this_thread::sleep_for(100ms);
+             }
+             ASSERT_NE(lastEnd(record), "");
+         },
+         SIGTERM, "[status 143]", "end (landlord|farmers)"},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        const std::string record = scratchPath(std::string("stopped-host-") + std::to_string(&stop - stops) + ".rec");
+        std::remove(record.c_str());
+        int port = 0;
+        std::unique_ptr<TmuxSession> pane = host(std::string("--record ") + record + " " + stop.options, port);
+        ASSERT_GT(port, 0) << pane->screen();
+        const pid_t pid = newestWith(record);
+        ASSERT_GT(pid, 0);
+        std::vector<int> held;
+        stop.setUp(*pane, port, record, held);
+        if (stop.signal != 0) {
+            ASSERT_EQ(kill(pid, stop.signal), 0);
+        } else {
+            pane.reset();
+        }
+        EXPECT_TRUE(endsWithin(pid, 15s)) << (pane ? pane->screen() : std::string());
+        if (pane) {
+            EXPECT_TRUE(pane->waitFor(stop.status)) << pane->screen();
+        }
+        const std::string ends = lastEnd(record);
+        EXPECT_TRUE(std::regex_match(ends, std::regex(stop.recordEnds))) << readFile(record);
+        for (const int fd : held) {
+            close(fd);
+        }
+        std::remove(record.c_str());
+    }
 }
 
 }  // namespace
