@@ -550,14 +550,22 @@ TEST(ArenaProgress, TheTimeLeftComesFromTheDealsDone) {
 
 TEST(ArenaReferee, AnInheritedIgnoredSigchldCostsNoWaitingForPrograms) {
     // Each deal stops a program that made a refused play; with SIGCHLD
-    // ignored, a stop that waited for the program's status would wait in vain.
-    const auto started = std::chrono::steady_clock::now();
-    const ProgramRun run = boundedArena(
-        {"--deals", "20", "--threads", "1", "--farmers", "exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done"},
-        60, [] { std::signal(SIGCHLD, SIG_IGN); });
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(lostByFailing(run.out), 20) << run.out;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+    // ignored, a stop that waited for the program's status would wait in
+    // vain, half a second a deal. The run is timed against the same run with
+    // SIGCHLD as usual, so that what a loaded machine adds to both cancels.
+    static constexpr int deals = 40;
+    const auto timed = [](const std::function<void()>& inChild) {
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun run = boundedArena({"--deals", std::to_string(deals), "--threads", "1", "--farmers",
+                                             "exec:while read l; do [ \"$l\" = go ] && echo '3 3 4'; done"},
+                                            300, inChild);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lostByFailing(run.out), deals) << run.out;
+        return std::chrono::steady_clock::now() - started;
+    };
+    const auto usual = timed({});
+    const auto ignored = timed([] { std::signal(SIGCHLD, SIG_IGN); });
+    EXPECT_LT(ignored, usual + std::chrono::seconds(deals / 4));
 }
 
 // One table of strategies: every name and level means the same in both
