@@ -1,5 +1,6 @@
 #include "analysis/rank_counts.h"
 
+#include <cstddef>
 #include <string>
 
 #include "analysis/classify_pattern.h"
@@ -17,6 +18,7 @@ RankCounts countsOf(const std::vector<Card>& group) {
 
 std::vector<Card> cardsOfCounts(const RankCounts& counts) {
     std::vector<Card> cards;
+    cards.reserve(static_cast<std::size_t>(cardCount(counts)));  // grown once, not once a power of two
     for (int rank = highestRank; rank >= lowestRank; --rank) {
         for (int n = 0; n < counts[rank]; ++n) {
             cards.emplace_back(std::string(faceOfRank(rank)));
