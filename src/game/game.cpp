@@ -29,13 +29,12 @@ const KavPlayer* playerAtSeat(const std::array<const KavPlayer*, playerCount>& p
 Game::Game(KavPlayer* first, KavPlayer* second, KavPlayer* third, IndexGenerator generator, std::ostream& out)
     : players{first, second, third}, generator(std::move(generator)), out(out) {}
 
-std::vector<Card> Game::dealRoundTheTable() {
-    std::vector<Card> deck = makeDeck();
-    shuffleDeck(deck, generator);
+Dealing Game::dealRoundTheTable() {
+    Dealing dealt = dealCards(generator);
     for (int i = 0; i < cardsDealtRoundRobin; ++i) {
-        players[i % playerCount]->takeCard(deck[i]);
+        players[i % playerCount]->takeCard(dealt.deck[i]);
     }
-    return deck;
+    return dealt;
 }
 
 int Game::bidFrom(int first, bool lastDealing) {
@@ -119,8 +118,8 @@ void Game::countIntoStake(const PackedPlay& move, int seat) {
 }
 
 void Game::run() {
-    std::vector<Card> deck = dealRoundTheTable();
-    int landlord = generator(playerCount);
+    Dealing dealt = dealRoundTheTable();
+    int landlord = dealt.drawn;
     if (bidding) {
         for (int dealing = 1;; ++dealing) {
             const int bidder = bidFrom(landlord, dealing == dealingsBeforeForcedBid);
@@ -138,12 +137,12 @@ void Game::run() {
             for (DealWatcher* watcher : watchers) {
                 watcher->dealtAgain();
             }
-            deck = dealRoundTheTable();
-            landlord = generator(playerCount);
+            dealt = dealRoundTheTable();
+            landlord = dealt.drawn;
         }
     }
     for (int i = cardsDealtRoundRobin; i < deckSize; ++i) {
-        players[landlord]->takeCard(deck[i]);
+        players[landlord]->takeCard(dealt.deck[i]);
     }
     std::array<PackedCounts, seatCount> hands{};
     for (int k = 0; k < playerCount; ++k) {
@@ -163,7 +162,7 @@ void Game::run() {
         return;
     }
     if (!watchers.empty() || doubling) {
-        const std::vector<Card> leftover(deck.begin() + cardsDealtRoundRobin, deck.end());
+        const std::vector<Card> leftover = dealt.leftover();
         for (DealWatcher* watcher : watchers) {
             watcher->landlordChosen(*players[landlord], leftover);
         }

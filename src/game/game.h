@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "game/dealer.h"
 #include "game/stake.h"
 #include "players/deal_watcher.h"
 #include "players/kav_player.h"
 #include "search/deal_state.h"
-
-// The deal: the first 51 cards of the deck go round the table one at a time,
-// 17 to each player; the landlord takes the 3 left over.
-inline constexpr int playerCount = seatCount;
-inline constexpr int cardsDealtRoundRobin = deckSize - leftoverCards;
 
 // Once a deal has been played to its end: whether the player who emptied
 // their hand is the landlord.
@@ -73,8 +69,8 @@ public:
     void addWatcher(DealWatcher* watcher) { watchers.push_back(watcher); }
 
 private:
-    // Deals the 51 cards round the table, and returns the shuffled deck.
-    std::vector<Card> dealRoundTheTable();
+    // Deals the 51 cards round the table and draws a player's index.
+    Dealing dealRoundTheTable();
     // The bidding from the player the draw names; the landlord's index, or
     // -1 when everyone passed and the cards must be dealt again (or the
     // output failed, which `out` tells).

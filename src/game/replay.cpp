@@ -74,24 +74,11 @@ struct DealtAgain {
     bool same = false;
 };
 
-// Deals the 51 cards as the game does and draws a player's index.
-std::array<std::vector<Card>, playerCount> dealRoundTheTable(std::vector<Card>& deck, int& drawn) {
-    deck = makeDeck();
-    shuffleDeck(deck, randomIndex);
-    drawn = randomIndex(playerCount);
-    std::array<std::vector<Card>, playerCount> hands;
-    for (int i = 0; i < cardsDealtRoundRobin; ++i) {
-        hands[static_cast<std::size_t>(i % playerCount)].push_back(deck[static_cast<std::size_t>(i)]);
-    }
-    return hands;
-}
-
 // With bidding, the landlord's index: the dealings are dealt again until
 // the last, whose first bidder the draw names; the seat 0 bidder's index
 // follows from it, and every bid of every dealing must be made in turn from
 // its dealing's first bidder. -1 when they are not.
-int landlordByBids(const DealRecord& record, std::vector<Card>& deck,
-                   std::array<std::vector<Card>, playerCount>& hands) {
+int landlordByBids(const DealRecord& record, Dealing& dealt) {
     std::vector<int> firsts;
     std::vector<std::vector<int>> seats(1);
     for (const RecordStep& step : record.bids) {
@@ -102,9 +89,8 @@ int landlordByBids(const DealRecord& record, std::vector<Card>& deck,
         }
     }
     for (std::size_t dealing = 0; dealing < seats.size(); ++dealing) {
-        int drawn = 0;
-        hands = dealRoundTheTable(deck, drawn);
-        firsts.push_back(drawn);
+        dealt = dealCards(randomIndex);
+        firsts.push_back(dealt.drawn);
     }
     // The last dealing's seat 0: its place among the bidders, from the first.
     // A program that lost while bidding is seat 0, whose bid was next.
@@ -128,27 +114,21 @@ int landlordByBids(const DealRecord& record, std::vector<Card>& deck,
 
 DealtAgain dealAgain(const DealRecord& record) {
     std::srand(record.deal);
-    std::vector<Card> deck;
-    std::array<std::vector<Card>, playerCount> byIndex;
+    Dealing dealing;
     DealtAgain dealt;
     if (record.bids.empty()) {
-        byIndex = dealRoundTheTable(deck, dealt.landlord);
+        dealing = dealCards(randomIndex);
+        dealt.landlord = dealing.drawn;
     } else {
-        dealt.landlord = landlordByBids(record, deck, byIndex);
+        dealt.landlord = landlordByBids(record, dealing);
         if (dealt.landlord < 0) {
             return dealt;
         }
     }
-    std::array<std::vector<Card>, seatCount> hands;
+    dealt.same = countsOf(dealing.leftover()) == countsOf(record.extra);
     for (int index = 0; index < playerCount; ++index) {
-        const int seat = (index + playerCount - dealt.landlord) % playerCount;
-        hands[static_cast<std::size_t>(seat)] = byIndex[static_cast<std::size_t>(index)];
-    }
-    const std::vector<Card> extra(deck.begin() + cardsDealtRoundRobin, deck.end());
-    dealt.same = countsOf(extra) == countsOf(record.extra);
-    for (int seat = 0; seat < seatCount; ++seat) {
-        const auto at = static_cast<std::size_t>(seat);
-        dealt.same = dealt.same && countsOf(hands[at]) == countsOf(record.dealt[at]);
+        const auto seat = static_cast<std::size_t>((index + playerCount - dealt.landlord) % playerCount);
+        dealt.same = dealt.same && countsOf(dealing.hand(index)) == countsOf(record.dealt[seat]);
     }
     return dealt;
 }
