@@ -116,7 +116,7 @@ DealtAgain dealAgain(const DealRecord& record) {
     std::srand(record.deal);
     Dealing dealing;
     DealtAgain dealt;
-    if (record.bids.empty()) {
+    if (!record.bidFor) {
         dealing = dealCards(randomIndex);
         dealt.landlord = dealing.drawn;
     } else {
@@ -229,7 +229,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
     if (!record.calls.empty()) {
         game.doubleAfterBidding();
-    } else if (!record.bids.empty()) {
+    } else if (record.bidFor) {
         game.bidForLandlord();
     }
     if (settings.watcher != nullptr) {
@@ -244,7 +244,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     game.run();
     outcome.finished = game.state().winner() >= 0;
     outcome.landlordWon = game.state().winner() == landlordSeat;
-    if (!record.bids.empty() && outcome.finished) {
+    if (record.bidFor && outcome.finished) {
         outcome.stake = game.stake().describe();
     }
     if (review) {

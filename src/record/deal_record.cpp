@@ -43,6 +43,10 @@ std::vector<std::string> openingLines(const DealRecord& record) {
             seatLine(RecordLine::Hand, seat, joinSortedFaces(record.dealt[static_cast<std::size_t>(seat)])));
     }
     lines.push_back(keywordLine(RecordLine::Extra, joinSortedFaces(record.extra)));
+    // A deal stopped before its first bid says that it was bid for.
+    if (record.bidFor && record.bids.empty()) {
+        lines.emplace_back(keyword(RecordLine::Bidding));
+    }
     for (const RecordStep& step : record.bids) {
         lines.push_back(stepLine(step));
     }

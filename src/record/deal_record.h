@@ -67,8 +67,10 @@ struct DealRecord {
     std::array<std::vector<Card>, seatCount> dealt;  // the 17 cards each was dealt, strongest first
     std::vector<Card> extra;                         // the landlord's three
     // With bidding: every bid, refused bid line and redeal, by the seats of
-    // the deal as played; empty when the landlord was drawn.
+    // the deal as played; empty when the landlord was drawn, or when the
+    // deal stopped before its first bid.
     std::vector<RecordStep> bids;
+    bool bidFor = false;  // whether the seats were bid for
     // With doubling: every call and refused call line, in order; empty
     // when the deal was played without doubling.
     std::vector<RecordStep> calls;

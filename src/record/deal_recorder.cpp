@@ -105,6 +105,8 @@ void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<Play
 }
 
 void DealRecorder::bidMade(const KavPlayer& bidder, int bid) {
+    record.bidFor = true;
+    bidDue = nullptr;
     RecordStep step;
     step.kind = StepKind::Bid;
     step.bid = bid;
@@ -166,14 +168,8 @@ void DealRecorder::comment(const std::string& text) {
     }
 }
 
-void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why) {
-    if (begun) {
-        return;
-    }
-    const auto at = std::find(players.begin(), players.end(), &forfeiter);
-    if (at == players.end()) {
-        return;
-    }
+std::string DealRecorder::openWhileBidding(const KavPlayer& due) {
+    const auto at = std::find(players.begin(), players.end(), &due);
     const auto first = static_cast<int>(at - players.begin());
     const auto seatOf = [&](const KavPlayer* player) {
         const auto index = static_cast<int>(std::find(players.begin(), players.end(), player) - players.begin());
@@ -191,8 +187,12 @@ void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::
                 leftover.erase(held);
             }
         }
+        if (player == person) {
+            record.person = seatOf(player);
+        }
     }
     record.extra = leftover;
+    record.bidFor = true;
     for (auto& [bidder, step] : bids) {
         if (bidder != nullptr) {
             step.seat = seatOf(bidder);
@@ -204,13 +204,41 @@ void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::
         text += line + '\n';
     }
     begun = true;
+    return text;
+}
+
+void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why) {
+    if (begun || std::find(players.begin(), players.end(), &forfeiter) == players.end()) {
+        return;
+    }
+    const std::string text = openWhileBidding(forfeiter);
     decided = RecordEnd::Farmers;
     followClosing();
     sink(text);
     forfeited(landlordSeat, why);
 }
 
+void DealRecorder::bidAsked(const KavPlayer& human, const BidsSoFar& /*bids*/) {
+    record.bidFor = true;
+    bidDue = &human;
+}
+
 void DealRecorder::ended(RecordEnd end, const std::string& score) {
+    if (!begun && end == RecordEnd::Unfinished && bidDue != nullptr) {
+        // Stopped while the person was asked for a bid: the deal as far as
+        // it went, the person at seat 0 and the others after it in turn, in
+        // one write with its end.
+        std::string text = openWhileBidding(*bidDue);
+        record.end = end;
+        record.score = score;
+        closed = true;
+        followClosing();
+        for (const std::string& line : closingLines(record)) {
+            text += line + '\n';
+        }
+        sink(text);
+        return;
+    }
     if (!begun || closed) {
         return;
     }

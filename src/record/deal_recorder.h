@@ -45,6 +45,7 @@ public:
 
     void turnBegins(const KavPlayer& /*human*/) override {}
     void refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict verdict) override;
+    void bidAsked(const KavPlayer& human, const BidsSoFar& bids) override;
     void bidRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
     void callRefused(const KavPlayer& human, const TypedWords& typed, std::string_view reason) override;
 
@@ -56,7 +57,10 @@ public:
     // seated as the landlord that lost (seat 0), the others in turn after
     // it, with the cards as dealt and the bids so far.
     void forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why);
-    // The closing lines; nothing when the deal never began.
+    // The closing lines. A deal stopped while the person was asked for a
+    // bid is written as far as it went, the person seated as seat 0 and
+    // the others after it in turn, and closed; nothing is written of a deal
+    // stopped before that.
     void ended(RecordEnd end, const std::string& score = {});
 
     // Whether the opening lines are written and the closing ones are not.
@@ -74,6 +78,7 @@ private:
     Sink sink;
     // The bids until the seats are known: who made each, null for a redeal.
     std::vector<std::pair<const KavPlayer*, RecordStep>> bids;
+    const KavPlayer* bidDue = nullptr;  // the person, while asked for a bid
     bool begun = false;
     bool closed = false;
     RecordEnd decided = RecordEnd::Unfinished;  // once a play or a forfeit has decided the deal
@@ -83,6 +88,9 @@ private:
     std::vector<std::size_t> playLines;
     std::string closing;  // closingLine()'s
     void write(const std::string& line);
+    // The opening lines of a deal whose seats are still bid for, `due`
+    // seated as seat 0 (the landlord) and the others after it in turn.
+    std::string openWhileBidding(const KavPlayer& due);
     // Keeps closingLine() to what the sink has been given.
     void followClosing();
 };

@@ -20,6 +20,7 @@ enum class RecordLine : std::uint8_t {
     You,
     Hand,
     Extra,
+    Bidding,
     Bid,
     RefusedBid,
     Redeal,
@@ -35,8 +36,8 @@ enum class RecordLine : std::uint8_t {
 inline constexpr auto recordLineCount = static_cast<std::size_t>(RecordLine::Count);
 
 inline constexpr std::array<std::string_view, recordLineCount> recordKeywords{
-    "deal",   "match", "seat",         "you",    "hand",    "extra",   "bid", "refused-bid",
-    "redeal", "call",  "refused-call", "played", "refused", "forfeit", "end", "score"};
+    "deal",   "match", "seat",         "you",    "hand",    "extra",   "bidding", "bid",  "refused-bid",
+    "redeal", "call",  "refused-call", "played", "refused", "forfeit", "end",     "score"};
 
 constexpr std::string_view keyword(RecordLine line) { return recordKeywords[static_cast<std::size_t>(line)]; }
 

@@ -265,6 +265,7 @@ private:
             case RecordLine::Extra:
                 return phase == Phase::Opening ? takeOpening(line, kind, words)
                                                : fail(line, "'" + std::string(words.first) + after);
+            case RecordLine::Bidding:
             case RecordLine::Bid:
             case RecordLine::RefusedBid:
             case RecordLine::Redeal:
@@ -281,7 +282,9 @@ private:
                 break;
         }
         // A play, a refused line, a forfeit or the end.
-        if (phase == Phase::Opening && !beginPlay(line, kind == RecordLine::Forfeit && lostWhileBidding(words.rest))) {
+        const bool biddingStopped = (kind == RecordLine::Forfeit && lostWhileBidding(words.rest)) ||
+                                    (kind == RecordLine::End && stoppedAtSeat0sBid());
+        if (phase == Phase::Opening && !beginPlay(line, biddingStopped)) {
             return false;
         }
         // A deal may end unfinished while the calls are made, but no play comes before the last call.
@@ -442,6 +445,14 @@ private:
 
     // A bid, a refused bid line or a redeal, each where the rules allow it.
     bool takeBid(int line, RecordLine kind, const Words& words) {
+        if (kind == RecordLine::Bidding) {
+            if (current.bidFor) {
+                return fail(line, "a bidding line after the bidding began");
+            }
+            current.bidFor = true;
+            return true;
+        }
+        current.bidFor = true;
         if (kind == RecordLine::Redeal) {
             if (bidding.count != seatCount || bidding.highest() != passBid) {
                 return fail(line, "a redeal before all three seats have passed");
@@ -506,7 +517,7 @@ private:
 
     // The bidding, when there was one, must have made seat 0 the landlord.
     bool biddingGaveTheSeat(int line) {
-        if (current.bids.empty()) {
+        if (!current.bidFor) {
             return true;
         }
         if (!bidding.over()) {
@@ -524,12 +535,15 @@ private:
         return true;
     }
 
+    // Whether the bidding stopped where seat 0's bid was due: seat 0 is
+    // the seat that stopped it.
+    bool stoppedAtSeat0sBid() const {
+        return current.bidFor && !bidding.over() && (nextBidder() < 0 || nextBidder() == landlordSeat);
+    }
+
     // Whether a forfeit stops the bidding: the seat that lost is the one
     // whose bid it was, seated as the landlord that lost.
-    bool lostWhileBidding(std::string_view rest) const {
-        return !current.bids.empty() && !bidding.over() && split(rest).first == "0" &&
-               (nextBidder() < 0 || nextBidder() == landlordSeat);
-    }
+    bool lostWhileBidding(std::string_view rest) const { return stoppedAtSeat0sBid() && split(rest).first == "0"; }
 
     // The deal as dealt, once its opening lines are all there.
     bool beginPlay(int line, bool biddingCut = false) {
@@ -566,7 +580,7 @@ private:
 
     // The doubling follows the bidding and the opening lines, before the first play.
     bool beginCalls(int line) {
-        if (current.bids.empty()) {
+        if (!current.bidFor) {
             return fail(line, "a call in deal " + std::to_string(current.deal) + ", which was not bid for");
         }
         if (!beginPlay(line)) {

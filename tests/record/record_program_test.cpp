@@ -45,6 +45,13 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
     // Calls: a refused one, a double, none; the rest passes until the input ends.
     const std::string doubling = scratchPath("doubling.in");
     writeFile(doubling, "Ann\n\nx\nd\n\n\n3\n\n\n");
+    // The input ends while the person is asked for a bid.
+    const std::string leaves = scratchPath("leaves.in");
+    writeFile(leaves, "Ann\n");
+    const std::string refusesAndLeaves = scratchPath("refuses-and-leaves.in");
+    writeFile(refusesAndLeaves, "Ann\nfoo\n");
+    const std::string passesAndLeaves = scratchPath("passes-and-leaves.in");
+    writeFile(passesAndLeaves, "Ann\n\n");
     const std::vector<Case> cases{
         {transcripts + "/full_deal.in", {}},
         {std::string(CLIMB_SOURCE_DIR) + "/bench/refusals.in", {}},
@@ -57,6 +64,12 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         {transcripts + "/bidding.in", {"--doubling", "--seed", "5"}},
         {doubling, {"--doubling", "--seed", "11"}},
         {doubling, {"--doubling", "--seed", "9", "--opponent", "hard", "--think", "50"}},
+        // Left while asked for a bid: before anyone bid, after two bids, after a
+        // refused bid line, on the dealing after a redeal.
+        {leaves, {"--bidding", "--seed", "1"}},
+        {leaves, {"--bidding", "--seed", "3"}},
+        {refusesAndLeaves, {"--bidding", "--seed", "3"}},
+        {passesAndLeaves, {"--bidding", "--seed", "19"}},
     };
     for (const Case& c : cases) {
         const std::string record = recordPath("live.rec");
@@ -69,7 +82,9 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         EXPECT_EQ(replay.out, live.out) << c.input;
         const bool doubles = std::find(options.begin(), options.end(), "--doubling") != options.end();
         const bool bidding = doubles || std::find(options.begin(), options.end(), "--bidding") != options.end();
-        EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos, bidding);
+        EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos ||
+                      readFile(record).find("\nbidding\n") != std::string::npos,
+                  bidding);
         EXPECT_EQ(readFile(record).find("\ncall 1 ") != std::string::npos, doubles);
         // A deal the input left unfinished is recorded so, and said so again.
         const bool unfinished = live.status != 0;

@@ -307,6 +307,46 @@ TEST(ReadRecord, BidsAreCheckedAsTheyAreRead) {
     EXPECT_EQ(refusedBid("2"), "bids.rec:16: Alice's refused bid '2' is a bid the rules allow");
 }
 
+// A deal stopped while the seats were bid for ends where seat 0's bid was
+// due: seat 0 is the seat that stopped it. Before any bid a bidding line
+// says that the seats were bid for.
+TEST(ReadRecord, ABiddingStoppedEndsWhereSeat0sBidWasDue) {
+    const std::vector<std::string> lines = linesOf(readFile(CLIMB_RECORDS "/deal_100_bidding.rec"));
+    const auto stoppedAfter = [&lines](int number, const std::string& rest) {
+        return joined(std::vector<std::string>(lines.begin(), lines.begin() + number)) + rest;
+    };
+    const struct {
+        std::string text;
+        std::string error;
+        std::size_t bids;
+    } cases[] = {
+        {stoppedAfter(15, "end unfinished\n"), "", 5},  // after Alice's 1 on the second dealing: Bob's bid
+        {stoppedAfter(14, "end unfinished\n"), "", 4},  // after the redeal
+        {stoppedAfter(10, "bidding\nend unfinished\n"), "", 0},
+        // Cy's bid was due.
+        {stoppedAfter(16, "end unfinished\n"), "bids.rec:17: deal 100's bidding is not over before its first play", 0},
+        {stoppedAfter(13, "end unfinished\n"), "bids.rec:14: everyone passed, but the cards were not dealt again", 0},
+        {stoppedAfter(15, "end landlord\n"),
+         "bids.rec:16: 'end landlord' does not follow from the play: no one has played every card", 0},
+        {stoppedAfter(10, "bidding\nplayed 0 3\n"), "bids.rec:12: deal 100's bidding is not over before its first play",
+         0},
+        {stoppedAfter(11, "bidding\nend unfinished\n"), "bids.rec:12: a bidding line after the bidding began", 0},
+        {stoppedAfter(10, "bidding\nbidding\nend unfinished\n"), "bids.rec:12: a bidding line after the bidding began",
+         0},
+    };
+    for (const auto& c : cases) {
+        const RecordRead read = readRecord(c.text, "bids.rec");
+        EXPECT_EQ(read.error, c.error) << c.text;
+        if (c.error.empty()) {
+            ASSERT_EQ(read.deals.size(), 1U);
+            EXPECT_EQ(read.deals[0].end, RecordEnd::Unfinished);
+            EXPECT_TRUE(read.deals[0].bidFor);
+            EXPECT_EQ(read.deals[0].bids.size(), c.bids);
+            EXPECT_EQ(std::string(recordFirstLine) + "\n" + recordText(read.deals[0]), c.text);
+        }
+    }
+}
+
 TEST(ReadRecord, CallsAreCheckedAsTheyAreRead) {
     // Deal 100 with its bids, then (lines 18 to 20) Cy's double, Alice's pass
     // and Bob's redouble; the first play at line 21.
