@@ -98,8 +98,7 @@ constexpr ArenaOption arenaOptions[] = {
       "append the record of every deal played to FILE\n(created when missing), each seat's strategy in a\ncomment, "
       "a forfeit with its reason"},
      [](ArenaCommand& c, const OptionSpec&, const char* v) {
-         c.record = v;
-         return std::string();
+         return readNonEmpty(v, c.record, "--record names no file");
      }},
     {{'T', "bot-timeout", Takes::Value, "=S",
       "seconds a program may take to answer (1 to {most};\ndefault {default}); one that is late, ends, or makes "

@@ -89,6 +89,11 @@ std::string readCount(const OptionSpec& spec, const char* value, int& into) {
     return {};
 }
 
+std::string readNonEmpty(const char* value, std::string& into, const char* problem) {
+    into = value;
+    return into.empty() ? problem : std::string();
+}
+
 std::string readThinkMs(const char* value, double& into) {
     const std::optional<double> ms = parseMilliseconds(value);
     if (!ms) {

@@ -107,6 +107,9 @@ std::string turnOn(Command& command, const OptionSpec& /*spec*/, const char* /*v
 // "invalid number of deals 'x' (1 to 100000)".
 std::string readCount(const OptionSpec& spec, const char* value, int& into);
 
+// Reads a value that may not be empty, such as a file's name: empty, or `problem`.
+std::string readNonEmpty(const char* value, std::string& into, const char* problem);
+
 // Reads --think-ms's milliseconds into `into`: empty, or "invalid time 'x' (...)".
 std::string readThinkMs(const char* value, double& into);
 

@@ -33,12 +33,6 @@ using ClimbOption = OptionRow<Options>;
 // The help's column of the options' texts.
 constexpr std::size_t climbHelpColumn = 24;
 
-// Takes a value that may not be empty: empty, or `problem`.
-std::string readText(const char* value, std::string& into, const char* problem) {
-    into = value;
-    return into.empty() ? problem : std::string();
-}
-
 std::string readDealNumber(const char* value, std::uint32_t& into) {
     const std::optional<std::uint32_t> number = parseDealNumber(value);
     if (!number) {
@@ -87,7 +81,7 @@ constexpr ClimbOption climbOptions[] = {
       "after each deal, look again at each of your\ndecisions beside the expert's play (standard error)"},
      [](Options& o, const OptionSpec&, const char* v) {
          o.review = true;
-         return v == nullptr ? std::string() : readText(v, o.reviewSeat, "--review= names no seat");
+         return v == nullptr ? std::string() : readNonEmpty(v, o.reviewSeat, "--review= names no seat");
      }},
     {{0, "opponent", Takes::Value, "=LEVEL",
       "how Alice and Bob play: a level or a strategy of\nthe table below (default easy)"},
@@ -125,10 +119,10 @@ constexpr ClimbOption climbOptions[] = {
     {{0, "json", Takes::Nothing, "", "with --stats: the same as one JSON object"}, turnOn<Options, &Options::json>},
     {{0, "record", Takes::Value, "=FILE",
       "append the record of every deal to FILE (created\nwhen missing), line by line as it is played"},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.record, "--record names no file"); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.record, "--record names no file"); }},
     {{0, "replay", Takes::Value, "=FILE",
       "play the deals of a record again, as they were\nplayed (at a terminal, a play at each key)"},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.replay, "--replay names no file"); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.replay, "--replay names no file"); }},
     {{0, "deal", Takes::Value, "=N", "with --replay: only the deal numbered N"},
      [](Options& o, const OptionSpec&, const char* v) { return readDealNumber(v, o.replayDeal.emplace()); }},
     {{0, "review", Takes::MaybeValue, "=SEAT",
@@ -137,7 +131,7 @@ constexpr ClimbOption climbOptions[] = {
     {{0, "host", Takes::Value, "=[ADDR:]PORT",
       "open a table over the network for friends to join\n(the computer plays the seats nobody takes); the\nmatch "
       "options above are the table's"},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.host, tableValueEmpty); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.host, tableValueEmpty); }},
     {{0,
       "join",
       Takes::Value,
@@ -147,11 +141,11 @@ constexpr ClimbOption climbOptions[] = {
       0,
       0,
       defaultTablePort},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.join, tableValueEmpty); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.join, tableValueEmpty); }},
     {{0, "watch", Takes::Value, "=HOST[:PORT]", "watch a table: the plays, never a hand"},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.watch, tableValueEmpty); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.watch, tableValueEmpty); }},
     {{0, "code", Takes::Value, "=WORDS", "the table's join code (the host prints it; without\nit a guest is asked)"},
-     [](Options& o, const OptionSpec&, const char* v) { return readText(v, o.code, tableValueEmpty); }},
+     [](Options& o, const OptionSpec&, const char* v) { return readNonEmpty(v, o.code, tableValueEmpty); }},
     {{0, "patience", Takes::Value, "=SECONDS",
       "at a table, the time for each turn before the\ncomputer plays the seat (1 to {most}; default {default})",
       "seconds", 1, mostPatience, defaultPatience},

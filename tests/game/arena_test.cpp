@@ -94,6 +94,7 @@ TEST(Arena, RefusesBadOptionsAndNamesTheLimits) {
         {{"--duel", "--match", "expert", "greedy"},
          "--duel plays one duel: it goes with none of --match, --bidding, --panel and --ladder"},
         {{"--tally"}, "--tally reads the records of a duel: name at least one file"},
+        {{"--record="}, "--record names no file"},
         {{"--bogus"}, ""},
     };
     for (const auto& c : cases) {
