@@ -59,24 +59,24 @@ inline constexpr OptionSpec helpOption{'h', "help", Takes::Nothing, "", "show th
 inline constexpr OptionSpec versionOption{'V', "version", Takes::Nothing, "", "show the version and licence and exit"};
 
 // An option of the command line of `Command`: its declaration, and how its
-// value goes into the command. A row without `read` (but --help's and
-// --version's) is another line of the help for an option of another row,
-// under another form.
+// value goes into the command (null for --help and --version, which the scan
+// answers itself).
 template <typename Command>
 struct OptionRow {
     OptionSpec spec;
     // Takes the value (null when none was given) into the command: empty,
     // or what was wrong, for the usage error.
     std::string (*read)(Command& command, const OptionSpec& spec, const char* value);
+    // Another line of the help for an option of another row, under another
+    // form, and no option of its own.
+    bool helpLineOnly = false;
 };
 
 // Whether each option of the rows has a name and a letter of its own, and
 // each row of help alone names an option of the rows.
 template <typename Command, std::size_t N>
 constexpr bool optionsAreDistinct(const OptionRow<Command> (&rows)[N]) {
-    const auto isOption = [](const OptionRow<Command>& row) {
-        return row.read != nullptr || row.spec.letter == 'h' || row.spec.letter == 'V';
-    };
+    const auto isOption = [](const OptionRow<Command>& row) { return !row.helpLineOnly; };
     for (std::size_t a = 0; a < N; ++a) {
         bool named = isOption(rows[a]);
         for (std::size_t b = 0; b < N; ++b) {
@@ -135,7 +135,7 @@ template <typename Command, std::size_t N>
 std::vector<const OptionSpec*> optionSpecs(const OptionRow<Command> (&rows)[N]) {
     std::vector<const OptionSpec*> specs;
     for (const OptionRow<Command>& row : rows) {
-        if (row.read != nullptr || row.spec.letter == 'h' || row.spec.letter == 'V') {
+        if (!row.helpLineOnly) {
             specs.push_back(&row.spec);
         }
     }
@@ -216,7 +216,7 @@ OptionScan scanOptions(const OptionRow<Command> (&rows)[N], std::string_view pro
         }
         given.emplace_back(spec->name);
         for (const OptionRow<Command>& row : rows) {
-            if (&row.spec == spec) {
+            if (&row.spec == spec && row.read != nullptr) {
                 const std::string problem = row.read(command, *spec, optarg);
                 if (!problem.empty()) {
                     err << program << ": " << problem << "\n";

@@ -127,7 +127,8 @@ constexpr ClimbOption climbOptions[] = {
      [](Options& o, const OptionSpec&, const char* v) { return readDealNumber(v, o.replayDeal.emplace()); }},
     {{0, "review", Takes::MaybeValue, "=SEAT",
       "with --replay: review that seat's decisions (0 the\nlandlord, 1, 2, or a name) instead of yours"},
-     nullptr},
+     nullptr,
+     true},
     {{0, "host", Takes::Value, "=[ADDR:]PORT",
       "open a table over the network for friends to join\n(the computer plays the seats nobody takes); the\nmatch "
       "options above are the table's"},

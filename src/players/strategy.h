@@ -137,10 +137,12 @@ inline constexpr std::string_view oldStrongName = "strong";
 inline constexpr std::size_t longestStrategyWord = 9;
 
 // Whether every row stands in its enumerator's place (a missing row leaves a
-// default one, Random's, out of place).
+// default one, Random's, out of place). A row's maker cannot be checked
+// here: a function's address is no constant to compare under every build's
+// options; the deal signature makes a player of every row.
 constexpr bool rowsInEnumOrder() {
     for (std::size_t row = 0; row < strategyTable.size(); ++row) {
-        if (static_cast<std::size_t>(strategyTable[row].strategy) != row || strategyTable[row].make == nullptr) {
+        if (static_cast<std::size_t>(strategyTable[row].strategy) != row) {
             return false;
         }
     }
@@ -203,7 +205,7 @@ constexpr bool panelPlacesEachOnce() {
     return true;
 }
 
-static_assert(rowsInEnumOrder(), "each enumerator but External has its row, in the enum's order, with a maker");
+static_assert(rowsInEnumOrder(), "each enumerator but External has its row, in the enum's order");
 static_assert(wordsMeanOneStrategy(), "a strategy's name or level is no short lower-case word, or another's");
 static_assert(panelPlacesEachOnce(), "the panel's places go from 1 up, each taken once");
 
