@@ -256,6 +256,7 @@ public:
                 opening.matchDeals = options.deals;
             }
             opening.comments = {recordComment(options)};
+            opening.withDoubling = options.doubling;
             recorder.emplace(std::move(opening), std::array<const KavPlayer*, seatCount>{p1.get(), p2.get(), &p3}, &p3,
                              [this, &recorder](const std::string& lines) { keepRecordLines(lines, *recorder); });
             g.addWatcher(&*recorder);

@@ -227,7 +227,7 @@ ReplayOutcome replayDeal(const DealRecord& record, std::ostream& out, const Repl
     }
     std::srand(record.deal);
     Game game(players[0].get(), players[1].get(), players[2].get(), randomIndex, out);
-    if (!record.calls.empty()) {
+    if (record.withDoubling) {
         game.doubleAfterBidding();
     } else if (record.bidFor) {
         game.bidForLandlord();

@@ -87,6 +87,9 @@ std::string recordText(const DealRecord& record) {
     for (const std::string& line : openingLines(record)) {
         text += line + '\n';
     }
+    if (record.withDoubling && record.calls.empty()) {
+        text += std::string(keyword(RecordLine::Doubling)) + '\n';
+    }
     for (const RecordStep& step : record.calls) {
         text += stepLine(step) + '\n';
     }

@@ -72,8 +72,10 @@ struct DealRecord {
     std::vector<RecordStep> bids;
     bool bidFor = false;  // whether the seats were bid for
     // With doubling: every call and refused call line, in order; empty
-    // when the deal was played without doubling.
+    // when the deal was played without doubling, or when it stopped before
+    // its first call.
     std::vector<RecordStep> calls;
+    bool withDoubling = false;  // whether the calls follow the bidding
     std::vector<RecordStep> steps;
     RecordEnd end = RecordEnd::Unfinished;
     std::string score;                  // in a match, the score after the deal

@@ -83,7 +83,15 @@ void DealRecorder::played(const KavPlayer& mover, const std::vector<Card>& cards
     write(stepLine(step));
 }
 
-void DealRecorder::followClosing() { closing = begun && !closed ? endLine(decided) + '\n' : std::string(); }
+void DealRecorder::followClosing() {
+    closing = begun && !closed ? doublingUnsaid() + endLine(decided) + '\n' : std::string();
+}
+
+std::string DealRecorder::doublingUnsaid() const {
+    return record.withDoubling && !callWritten && decided == RecordEnd::Unfinished
+               ? std::string(keyword(RecordLine::Doubling)) + '\n'
+               : std::string();
+}
 
 void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>& kept) {
     if (!cutLines || !begun || closed || kept.size() >= playLines.size()) {
@@ -124,6 +132,8 @@ void DealRecorder::callMade(const KavPlayer& caller, Call call) {
     step.kind = StepKind::Call;
     step.seat = caller.getSeat();
     step.call = call;
+    callWritten = true;
+    followClosing();
     sink(stepLine(step) + '\n');
 }
 
@@ -132,6 +142,8 @@ void DealRecorder::callRefused(const KavPlayer& human, const TypedWords& typed, 
     step.kind = StepKind::RefusedCall;
     step.seat = human.getSeat();
     step.text = typedText(typed);
+    callWritten = true;
+    followClosing();
     sink(stepLine(step) + '\n');
 }
 
@@ -244,9 +256,11 @@ void DealRecorder::ended(RecordEnd end, const std::string& score) {
     }
     record.end = end;
     record.score = score;
+    std::string text = end == RecordEnd::Unfinished ? doublingUnsaid() : std::string();
     closed = true;
     followClosing();
     for (const std::string& line : closingLines(record)) {
-        sink(line + '\n');
+        text += line + '\n';
     }
+    sink(text);
 }

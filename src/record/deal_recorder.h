@@ -26,7 +26,8 @@ public:
     using Cut = std::function<void(int lines)>;
 
     // `record` holds what the deal itself does not tell: its number, its
-    // place in a match, the comments. `person` is null when no person plays.
+    // place in a match, the comments, whether the calls follow the bidding.
+    // `person` is null when no person plays.
     DealRecorder(DealRecord record, std::array<const KavPlayer*, seatCount> players, const KavPlayer* person,
                  Sink sink);
 
@@ -79,6 +80,7 @@ private:
     // The bids until the seats are known: who made each, null for a redeal.
     std::vector<std::pair<const KavPlayer*, RecordStep>> bids;
     const KavPlayer* bidDue = nullptr;  // the person, while asked for a bid
+    bool callWritten = false;           // a call or refused call line
     bool begun = false;
     bool closed = false;
     RecordEnd decided = RecordEnd::Unfinished;  // once a play or a forfeit has decided the deal
@@ -93,6 +95,9 @@ private:
     std::string openWhileBidding(const KavPlayer& due);
     // Keeps closingLine() to what the sink has been given.
     void followClosing();
+    // With doubling, before any call line: the doubling line that says the
+    // calls were due, for a deal that ends there; empty otherwise.
+    std::string doublingUnsaid() const;
 };
 
 // The typed words of a refused line, a blank between each.

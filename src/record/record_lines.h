@@ -24,6 +24,7 @@ enum class RecordLine : std::uint8_t {
     Bid,
     RefusedBid,
     Redeal,
+    Doubling,
     Call,
     RefusedCall,
     Played,
@@ -36,8 +37,8 @@ enum class RecordLine : std::uint8_t {
 inline constexpr auto recordLineCount = static_cast<std::size_t>(RecordLine::Count);
 
 inline constexpr std::array<std::string_view, recordLineCount> recordKeywords{
-    "deal",   "match", "seat",         "you",    "hand",    "extra",   "bidding", "bid",  "refused-bid",
-    "redeal", "call",  "refused-call", "played", "refused", "forfeit", "end",     "score"};
+    "deal",   "match",    "seat", "you",          "hand",   "extra",   "bidding", "bid", "refused-bid",
+    "redeal", "doubling", "call", "refused-call", "played", "refused", "forfeit", "end", "score"};
 
 constexpr std::string_view keyword(RecordLine line) { return recordKeywords[static_cast<std::size_t>(line)]; }
 

@@ -271,11 +271,21 @@ private:
             case RecordLine::Redeal:
                 return phase == Phase::Opening ? takeBid(line, kind, words)
                                                : fail(line, "'" + std::string(words.first) + after);
+            case RecordLine::Doubling:
+                if (current.withDoubling) {
+                    return fail(line, "a doubling line after the doubling began");
+                }
+                if (phase != Phase::Opening) {
+                    return fail(line, "'" + std::string(words.first) + after);
+                }
+                current.withDoubling = true;
+                return beginCalls(line);
             case RecordLine::Call:
             case RecordLine::RefusedCall:
                 if (phase == Phase::Opening && !beginCalls(line)) {
                     return false;
                 }
+                current.withDoubling = true;
                 return phase == Phase::Calling ? takeCall(line, kind, words)
                                                : fail(line, "'" + std::string(words.first) + "' after the first play");
             default:

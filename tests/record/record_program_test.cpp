@@ -70,6 +70,8 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         {leaves, {"--bidding", "--seed", "3"}},
         {refusesAndLeaves, {"--bidding", "--seed", "3"}},
         {passesAndLeaves, {"--bidding", "--seed", "19"}},
+        // Left when asked for the first call of the doubling.
+        {leaves, {"--doubling", "--seed", "2"}},
     };
     for (const Case& c : cases) {
         const std::string record = recordPath("live.rec");
@@ -85,7 +87,9 @@ TEST(RecordAndReplay, AReplayWritesTheLiveTranscriptByteForByte) {
         EXPECT_EQ(readFile(record).find("\nbid ") != std::string::npos ||
                       readFile(record).find("\nbidding\n") != std::string::npos,
                   bidding);
-        EXPECT_EQ(readFile(record).find("\ncall 1 ") != std::string::npos, doubles);
+        EXPECT_EQ(readFile(record).find("\ncall 1 ") != std::string::npos ||
+                      readFile(record).find("\ndoubling\n") != std::string::npos,
+                  doubles);
         // A deal the input left unfinished is recorded so, and said so again.
         const bool unfinished = live.status != 0;
         EXPECT_EQ(readFile(record).find("end unfinished\n") != std::string::npos, unfinished) << readFile(record);
@@ -137,8 +141,21 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
     struct Case {
         int signal;
         int status;
+        std::vector<std::string> options;
+        std::string awaited;  // once in the record, the signal
+        std::string ending;
     };
-    for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+    const std::vector<std::string> plain{"--record"};
+    // With doubling, once the landlord is known and before the person's first call.
+    const std::vector<std::string> doubling{"--doubling", "--seed", "2", "--record"};
+    const std::string firstTurn = "played 1 pass\n";
+    const std::vector<Case> cases{
+        {SIGINT, 130, plain, firstTurn, firstTurn + "end unfinished\n"},
+        {SIGTERM, 143, plain, firstTurn, firstTurn + "end unfinished\n"},
+        {SIGHUP, 129, plain, firstTurn, firstTurn + "end unfinished\n"},
+        {SIGINT, 130, doubling, "bid 0 3\n", "bid 0 3\ndoubling\nend unfinished\n"},
+    };
+    for (const Case& c : cases) {
         const std::string record = recordPath("stopped.rec");
         // Input that never comes: the program waits at its first turn.
         const std::string fifo = scratchPath("stopped.fifo");
@@ -152,10 +169,11 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
-        const ProgramRun run = runProgramOn(climb, {"--record", record}, fifo, {}, [&](pid_t child) {
-            // Once the person's first turn is in the record, however slow the machine.
-            for (int waits = 0; waits < 3000 && readFile(record).find("played 1 pass\n") == std::string::npos;
-                 ++waits) {
+        std::vector<std::string> options = c.options;
+        options.push_back(record);
+        const ProgramRun run = runProgramOn(climb, options, fifo, {}, [&](pid_t child) {
+            // Once the line is in the record, however slow the machine.
+            for (int waits = 0; waits < 3000 && readFile(record).find(c.awaited) == std::string::npos; ++waits) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             kill(child, c.signal);
@@ -164,7 +182,7 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
         writer.join();
         EXPECT_EQ(run.status, c.status) << c.signal;
         const std::string text = readFile(record);
-        EXPECT_NE(text.find("played 1 pass\nend unfinished\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.ending), std::string::npos) << text;
         EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").status, 0);
     }
 }

@@ -382,6 +382,11 @@ TEST(ReadRecord, CallsAreCheckedAsTheyAreRead) {
         {with(22, "call 1 double"), "calls.rec:22: 'call' after the first play"},
         {with(18, "refused-call 1 x"), "calls.rec:18: a refused call for Cy, who is not the person at the keyboard"},
         {joined(stopped) + "end unfinished\n", ""},  // a deal stopped while the calls are made
+        // Stopped before the first call: a doubling line says the calls were due.
+        {joined(std::vector<std::string>(lines.begin(), lines.begin() + 17)) + "doubling\nend unfinished\n", ""},
+        {joined(std::vector<std::string>(lines.begin(), lines.begin() + 17)) + "doubling\nplayed 0 3\n",
+         "calls.rec:19: deal 100's doubling is not over before its first play"},
+        {joined(stopped) + "doubling\nend unfinished\n", "calls.rec:19: a doubling line after the doubling began"},
         {refusedCall("x"), ""},
         {refusedCall("double double"), ""},
         {refusedCall("d"), "calls.rec:20: Alice's refused call 'd' is a call the rules allow"},
@@ -391,7 +396,10 @@ TEST(ReadRecord, CallsAreCheckedAsTheyAreRead) {
     for (const auto& c : cases) {
         const RecordRead bad = readRecord(c.text, "calls.rec");
         EXPECT_EQ(bad.error, c.error);
-        EXPECT_EQ(bad.deals.empty(), !c.error.empty()) << c.error;
+        ASSERT_EQ(bad.deals.empty(), !c.error.empty()) << c.error;
+        if (c.error.empty()) {
+            EXPECT_EQ(std::string(recordFirstLine) + "\n" + recordText(bad.deals[0]), c.text);
+        }
     }
     EXPECT_EQ(readRecord(withLine(11, "call 1 pass"), "test.rec").error,
               "test.rec:11: a call in deal 3267, which was not bid for");
