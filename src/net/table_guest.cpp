@@ -205,56 +205,92 @@ Waited waitForEither(TableLink& link, bool interactive) {
 
 }  // namespace
 
+HostNext nextHostLine(TableLink& link, GuestSide& side, std::chrono::milliseconds within) {
+    HostNext next;
+    std::string line;
+    const TableLink::Next got = link.receive(line, within);
+    if (got == TableLink::Next::None) {
+        return next;
+    }
+    if (got != TableLink::Next::Line) {
+        next.kind = HostNext::Kind::Ends;
+        next.status = 1;
+        next.words = "climb: the connection to the table was lost: the deal ends here";
+        return next;
+    }
+    next.kind = HostNext::Kind::Line;
+    next.heard = takeHostLine(side.table, line);
+    switch (next.heard.asks) {
+        case HostAsks::Refused:
+            next.kind = HostNext::Kind::Ends;
+            next.status = 1;
+            next.words = "climb: the table refused: " + next.heard.shown;
+            break;
+        case HostAsks::Over: {
+            const bool ended = next.heard.shown == "the match is over";
+            next.kind = HostNext::Kind::Ends;
+            next.status = ended ? 0 : 1;
+            next.words = ended ? std::string() : "climb: " + next.heard.shown + "; the deal ends for everyone";
+            side.pending = HostAsks::Nothing;
+            break;
+        }
+        case HostAsks::Play:
+        case HostAsks::Bid:
+            side.pending = next.heard.asks;
+            side.away = false;
+            break;
+        case HostAsks::Nothing:
+            if (line.rfind("away", 0) == 0) {
+                side.away = true;
+                side.pending = HostAsks::Nothing;
+            }
+            break;
+    }
+    return next;
+}
+
+std::string answerTyped(GuestSide& side, const std::string& typed) {
+    std::string answer = "back";
+    if (side.pending == HostAsks::Play) {
+        answer = "play " + typed;
+    } else if (side.pending == HostAsks::Bid) {
+        answer = typed.find_first_not_of(' ') == std::string::npos ? "bid pass" : "bid " + typed;
+    }
+    side.pending = HostAsks::Nothing;
+    side.away = false;
+    return answer;
+}
+
 int sitAtTable(TableLink& link, LineSource& input, std::ostream& out, std::ostream& err,
                const SittingSettings& settings) {
-    GuestTable table;
-    // The question the person has been asked and not yet answered; while the
-    // seat is the computer's (away), any line they type takes it back.
-    HostAsks pending = HostAsks::Nothing;
-    bool away = false;
+    GuestSide side;
     while (true) {
-        std::string line;
-        const TableLink::Next next = link.receive(line, std::chrono::seconds(1));
-        if (next == TableLink::Next::None) {
+        const HostNext next = nextHostLine(link, side, std::chrono::seconds(1));
+        if (next.kind == HostNext::Kind::None) {
             continue;
         }
-        if (next != TableLink::Next::Line) {
-            err << "climb: the connection to the table was lost: the deal ends here" << std::endl;
-            return 1;
-        }
-        const HostLine heard = takeHostLine(table, line);
-        if (heard.asks == HostAsks::Refused) {
-            err << "climb: the table refused: " << heard.shown << std::endl;
-            return 1;
-        }
-        if (heard.asks == HostAsks::Over) {
+        if (next.kind == HostNext::Kind::Ends) {
             out.flush();
-            const bool ended = heard.shown == "the match is over";
-            if (!ended) {
-                err << "climb: " << heard.shown << "; the deal ends for everyone" << std::endl;
+            if (!next.words.empty()) {
+                err << next.words << std::endl;
             }
-            return ended ? 0 : 1;
+            return next.status;
         }
-        if (!heard.shown.empty()) {
-            out << heard.shown << std::endl;
+        if (!next.heard.shown.empty()) {
+            out << next.heard.shown << std::endl;
         }
-        if (line.rfind("away", 0) == 0) {
-            away = true;
-            pending = HostAsks::Nothing;
-        }
-        if (heard.asks == HostAsks::Play || heard.asks == HostAsks::Bid) {
-            pending = heard.asks;
-            away = false;
+        if (next.heard.asks == HostAsks::Play || next.heard.asks == HostAsks::Bid) {
+            const GuestTable& table = side.table;
             out << seatName(table, table.me) << " holds: ";
             writeFaces(out, table.hand);
             out << "\n"
-                << (pending == HostAsks::Play
+                << (side.pending == HostAsks::Play
                         ? "Please input the cards you want to play."
                         : "Please bid 1, 2 or 3, or enter nothing to pass." +
                               (table.bids.empty() ? std::string() : " The bids so far: " + table.bids + "."))
                 << std::endl;
         }
-        if (pending == HostAsks::Nothing && !(away && settings.interactive)) {
+        if (side.pending == HostAsks::Nothing && !(side.away && settings.interactive)) {
             continue;
         }
         // At a terminal the table goes on being shown until the person types.
@@ -268,16 +304,8 @@ int sitAtTable(TableLink& link, LineSource& input, std::ostream& out, std::ostre
             err << "climb: you left the table" << std::endl;
             return 1;
         }
-        std::string answer = "back";
-        if (pending == HostAsks::Play) {
-            answer = "play " + typed.text;
-        } else if (pending == HostAsks::Bid) {
-            answer = typed.text.find_first_not_of(' ') == std::string::npos ? "bid pass" : "bid " + typed.text;
-        }
-        pending = HostAsks::Nothing;
-        away = false;
         // A line that cannot go is no end by itself: what the table sent
         // before it closed (its last word among it) is read first.
-        link.send(answer);
+        link.send(answerTyped(side, typed.text));
     }
 }

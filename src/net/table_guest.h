@@ -8,6 +8,7 @@
 #include "io/line_source.h"
 #include "net/secure_link.h"
 #include "net/table_protocol.h"
+#include "net/table_sitting.h"
 
 // One end of a table's connection as a guest holds it: whole lines in and
 // out, every wait bounded. Without a secure link it is the host's own
@@ -47,6 +48,33 @@ struct GuestSettings {
 // Connects, completes the handshake and greets the table; nothing, with
 // the reason, when any of it fails (a wrong code among them).
 std::unique_ptr<TableLink> reachTable(const GuestSettings& settings, const TlsLibrary& tls, std::string& why);
+
+// A person's side of the table: the table as the host's lines told it, the
+// question asked and not yet answered, and whether the computer stands in
+// for the person (away), so that any line they type takes the seat back.
+struct GuestSide {
+    GuestTable table;
+    HostAsks pending = HostAsks::Nothing;
+    bool away = false;
+};
+
+// The host's next line, waited for at most `within` and taken into the
+// side. Ends says the sitting is over: the table went, refused the guest
+// or ended (heard.asks is then Over), with the status to exit with and the
+// words for standard error, if any.
+struct HostNext {
+    enum class Kind { None, Line, Ends };
+    Kind kind = Kind::None;
+    HostLine heard;
+    int status = 0;
+    std::string words;
+};
+HostNext nextHostLine(TableLink& link, GuestSide& side, std::chrono::milliseconds within);
+
+// The line that answers what is pending with what the person typed (a
+// play, a bid, or "back" to take the seat back), and the side's question
+// counted as answered.
+std::string answerTyped(GuestSide& side, const std::string& typed);
 
 // What a person at the table sees, and how.
 struct SittingSettings {

@@ -80,14 +80,12 @@ TableView guestView(const GuestTable& table, HostAsks pending, const std::string
 }
 
 int sitAtTableOnScreen(TableLink& link, FullScreen& screen, std::string& words) {
-    GuestTable table;
-    HostAsks pending = HostAsks::Nothing;
-    bool away = false;
+    GuestSide side;
     std::string typed;
     const auto draw = [&] {
         screen.clear();
         if (tableFits(screen)) {
-            drawTable(guestView(table, pending, shownText(typed, static_cast<int>(longestTyped))), screen);
+            drawTable(guestView(side.table, side.pending, shownText(typed, static_cast<int>(longestTyped))), screen);
         } else {
             drawTooSmall(screen);
         }
@@ -97,37 +95,20 @@ int sitAtTableOnScreen(TableLink& link, FullScreen& screen, std::string& words) 
     while (true) {
         // The table's lines first, all that have come; then a key.
         bool changed = false;
-        while (link.holdsBytes() || changed == false) {
-            std::string line;
-            const TableLink::Next next = link.receive(line, std::chrono::milliseconds(0));
-            if (next == TableLink::Next::None) {
+        while (link.holdsBytes() || !changed) {
+            const HostNext next = nextHostLine(link, side, std::chrono::milliseconds(0));
+            if (next.kind == HostNext::Kind::None) {
                 break;
             }
-            if (next != TableLink::Next::Line) {
-                words = "climb: the connection to the table was lost: the deal ends here";
-                return 1;
-            }
-            const HostLine heard = takeHostLine(table, line);
-            if (heard.asks == HostAsks::Refused) {
-                words = "climb: the table refused: " + heard.shown;
-                return 1;
-            }
-            if (heard.asks == HostAsks::Over) {
-                const bool ended = heard.shown == "the match is over";
-                table.message = ended ? "The match is over: press a key to leave." : heard.shown + ".";
-                pending = HostAsks::Nothing;
-                draw();
-                screen.nextKey();
-                words = ended ? std::string() : "climb: " + heard.shown + "; the deal ends for everyone";
-                return ended ? 0 : 1;
-            }
-            if (line.rfind("away", 0) == 0) {
-                away = true;
-                pending = HostAsks::Nothing;
-            }
-            if (heard.asks == HostAsks::Play || heard.asks == HostAsks::Bid) {
-                pending = heard.asks;
-                away = false;
+            if (next.kind == HostNext::Kind::Ends) {
+                if (next.heard.asks == HostAsks::Over) {
+                    side.table.message =
+                        next.status == 0 ? "The match is over: press a key to leave." : next.heard.shown + ".";
+                    draw();
+                    screen.nextKey();
+                }
+                words = next.words;
+                return next.status;
             }
             changed = true;
         }
@@ -157,22 +138,14 @@ int sitAtTableOnScreen(TableLink& link, FullScreen& screen, std::string& words) 
                     typed.pop_back();
                 }
                 break;
-            case KeyKind::Enter: {
-                std::string answer = "back";
-                if (pending == HostAsks::Play) {
-                    answer = "play " + typed;
-                } else if (pending == HostAsks::Bid) {
-                    answer = typed.find_first_not_of(' ') == std::string::npos ? "bid pass" : "bid " + typed;
-                } else if (!away) {
+            case KeyKind::Enter:
+                if (side.pending == HostAsks::Nothing && !side.away) {
                     break;
                 }
-                link.send(answer);
+                link.send(answerTyped(side, typed));
                 typed.clear();
-                pending = HostAsks::Nothing;
-                away = false;
-                table.message.clear();
+                side.table.message.clear();
                 break;
-            }
             default:
                 break;
         }
