@@ -843,6 +843,3 @@ int main(int argc, char** argv) {
     std::cout.rdbuf(standardBuffer);
     return status;
 }
-
-// The table over the network, in this unit (see CMakeLists.txt).
-#include "cli/table_play.cpp"  // NOLINT(bugprone-suspicious-include)
