@@ -34,10 +34,12 @@ const std::string code = "fish five flat flow";
 // alone at a terminal, and for a host after no join or a hundred, good
 // or refused. The status that report gives would hide the program's own.
 // The shell that runs the program outlives the signals the editor passes on
-// to the program's whole group, and says what the program's status was.
+// to the program's whole group, and says what the program's status was;
+// after that, a hang-up ends it.
 std::string run(const std::string& arguments) {
     return "trap 'echo [the shell had a signal]' INT TERM HUP; ASAN_OPTIONS=detect_leaks=0 " +
-           TmuxSession::quoted(climb) + " " + arguments + "; echo \"[status $?]\"; sleep 600";
+           TmuxSession::quoted(climb) + " " + arguments +
+           "; status=$?; trap - INT TERM HUP; echo \"[status $status]\"; sleep 600";
 }
 
 // The lines of a pane, without the blank ones at its end.
