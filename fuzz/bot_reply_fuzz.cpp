@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             given = end + 1;
 
             const std::vector<Card> cards = cardsOfReply(line);
-            if (acceptedOnCounts(seat, cards)) {
+            if (seat.judgePlay(cards) == PlayVerdict::Accepted) {
                 require(seat.holdsAll(cards));
                 require(!cards.empty() || !seat.leads());
             }

@@ -188,10 +188,13 @@ void Game::run() {
             }
             continue;
         }
-        const PackedCounts cards = packed::packedOf(countsOf(currentCards));
         // Cards the mover does not hold cannot be played: a fault of the
-        // player's, which ends the deal rather than count as anything.
-        if (!deal.holds(cards)) {
+        // player's, which ends the deal rather than count as anything. The
+        // rules' other refusals are the players' to make: the greedy players
+        // make plays that do not beat the table, and groups that are no
+        // combination, which still leave the hand.
+        const Judgement judged = judgePlay(deal, currentCards);
+        if (judged.verdict == PlayVerdict::NotHeld) {
             sortCards(currentCards);
             failure = mover->getName() + " played cards it does not hold: " + joinFaces(currentCards);
             return;
@@ -202,12 +205,8 @@ void Game::run() {
         if (!out) {
             return;
         }
-        // Cards that make no combination still leave the hand, as they leave
-        // the player's own.
-        PackedPlay move = packedClassify(cards);
-        move.cards = cards;
-        countIntoStake(move, seat);
-        deal.apply(move);
+        countIntoStake(judged.play, seat);
+        deal.apply(judged.play);
         if (takeBacks) {
             history.push_back({mover, currentCards});
         }
@@ -254,14 +253,12 @@ void Game::takeBack(const KavPlayer& mover) {
     // hand, counts into the stake and the deal, and is seen by every player.
     for (const PlayMade& play : history) {
         const int seat = play.mover->getSeat();
-        const PackedCounts cards = packed::packedOf(countsOf(play.cards));
         for (KavPlayer* player : players) {
             if (player == play.mover) {
                 player->removeCards(play.cards);
             }
         }
-        PackedPlay move = packedClassify(cards);
-        move.cards = cards;
+        const PackedPlay move = judgePlay(deal, play.cards).play;
         countIntoStake(move, seat);
         deal.apply(move);
         for (KavPlayer* player : players) {

@@ -4,23 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/rank_counts.h"
 #include "io/printable.h"
-#include "search/packed_moves.h"
-
-bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards) {
-    if (!player.holdsAll(cards)) {
-        return false;
-    }
-    const PackedPlay proposed = packedClassify(packed::packedOf(countsOf(cards)));
-    if (proposed.type == PatternType::Invalid) {
-        return false;
-    }
-    if (proposed.type == PatternType::None) {
-        return !player.leads();
-    }
-    return player.leads() || playBeats(proposed, packedClassify(packed::packedOf(countsOf(player.getLastPlay()))));
-}
 
 std::vector<Card> cardsOfReply(std::string_view reply) {
     std::vector<Card> cards;
@@ -238,7 +222,7 @@ std::vector<Card> ExternalPlayer::play() {
         return {};
     }
     std::vector<Card> cards = cardsOfReply(line);
-    if (!acceptedOnCounts(*this, cards)) {
+    if (judgePlay(cards) != PlayVerdict::Accepted) {
         leave(BotFault::Program, "made a refused play", line);
         return {};
     }

@@ -10,11 +10,6 @@
 #include "io/bot_process.h"
 #include "players/kav_player.h"
 
-// Whether the rules check accepts the group from the player, as judgePlay
-// says, on counts of its own rather than on the one table shared by the whole
-// run: the arena judges on several threads.
-bool acceptedOnCounts(const KavPlayer& player, const std::vector<Card>& cards);
-
 // The cards a program's reply names, one for each word, faces unknown to the
 // deck included (the rules check refuses those).
 std::vector<Card> cardsOfReply(std::string_view reply);

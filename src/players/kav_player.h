@@ -9,20 +9,7 @@
 #include "cards/card.h"
 #include "players/bidding.h"
 #include "players/doubling.h"
-
-// What the rules check says of a proposed play.
-enum class PlayVerdict {
-    Accepted,
-    NotHeld,       // the hand lacks some of the cards
-    WrongType,     // the cards are no combination
-    NotBigEnough,  // they do not beat the play on the table
-    MustPlay,      // a pass while leading
-};
-
-inline constexpr int playVerdictCount = static_cast<int>(PlayVerdict::MustPlay) + 1;
-
-// The reason line the rules check writes for a verdict; empty when it writes none.
-std::string_view verdictReason(PlayVerdict verdict);
+#include "players/play_validation.h"
 
 // The most cards a hand holds: the landlord's 17 and the three left over.
 inline constexpr int fullHand = landlordHandSize;

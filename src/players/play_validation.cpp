@@ -1,8 +1,10 @@
+#include "players/play_validation.h"
+
 #include <array>
 #include <cstddef>
 
-#include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
+#include "search/packed_moves.h"
 
 std::string_view verdictReason(PlayVerdict verdict) {
     // In the order of PlayVerdict; an accepted play and a pass while leading have no reason line.
@@ -12,22 +14,51 @@ std::string_view verdictReason(PlayVerdict verdict) {
     return reasons[static_cast<std::size_t>(verdict)];
 }
 
+Judgement judgePlay(const DealState& deal, PackedCounts cards) {
+    Judgement judged;
+    if (!deal.holds(cards)) {
+        return judged;
+    }
+    judged.play = packedClassify(cards);
+    judged.play.cards = cards;
+    const PatternType type = judged.play.type;
+    if (type == PatternType::Invalid) {
+        judged.verdict = PlayVerdict::WrongType;
+    } else if (type == PatternType::None) {
+        judged.verdict = deal.leading() ? PlayVerdict::MustPlay : PlayVerdict::Accepted;
+    } else {
+        judged.verdict = deal.leading() || playBeats(judged.play, deal.onTable()) ? PlayVerdict::Accepted
+                                                                                  : PlayVerdict::NotBigEnough;
+    }
+    return judged;
+}
+
+Judgement judgePlay(const DealState& deal, const std::vector<Card>& group) {
+    // Counted rank by rank; a text that is no face, or a fifth card of a
+    // rank, is in no hand, and would not fit the rank's four bits.
+    PackedCounts cards = 0;
+    for (const Card& card : group) {
+        const int rank = rankOf(card.face);
+        if (rank < 0 || packed::countOf(cards, rank) == copiesOfPlainFace) {
+            return {};
+        }
+        cards += packed::one(rank);
+    }
+    return judgePlay(deal, cards);
+}
+
 PlayVerdict KavPlayer::judgePlay(const std::vector<Card>& group) const {
-    if (!holdsAll(group)) {
-        return PlayVerdict::NotHeld;
+    // The player's own knowledge as the deal its seat sees: its hand, and the
+    // last play on the table, read as the table reads it.
+    std::array<PackedCounts, seatCount> hands{};
+    hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(hand));
+    PackedPlay onTable;
+    if (lastSeat >= 0) {
+        const PackedCounts cards = packed::packedOf(countsOf(lastPlay));
+        onTable = packedClassify(cards);
+        onTable.cards = cards;
     }
-    const CardPattern proposed = classifyCards(group);
-    if (proposed.type == PatternType::Invalid) {
-        return PlayVerdict::WrongType;
-    }
-    if (proposed.type == PatternType::None) {
-        return leads() ? PlayVerdict::MustPlay : PlayVerdict::Accepted;
-    }
-    if (leads()) {
-        return PlayVerdict::Accepted;
-    }
-    const CardPattern onTable = classifyPattern(*tallyCards(lastPlay));
-    return proposed.beats(onTable) ? PlayVerdict::Accepted : PlayVerdict::NotBigEnough;
+    return ::judgePlay(DealState(hands, seat, lastSeat, onTable), group).verdict;
 }
 
 bool KavPlayer::isValidPlay(const std::vector<Card>& group) const {

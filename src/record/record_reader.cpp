@@ -10,6 +10,8 @@
 #include "io/console.h"
 #include "io/printable.h"
 #include "players/bidding.h"
+#include "players/kav_human_player.h"
+#include "players/play_validation.h"
 #include "record/deal_recorder.h"
 #include "search/deal_state.h"
 #include "search/packed_moves.h"
@@ -705,25 +707,23 @@ private:
             return false;
         }
         const std::string faces = pass ? std::string(passWord) : quoted(joinSortedFaces(step.cards));
-        const PackedCounts cards = packed::packedOf(countsOf(step.cards));
-        if (!state.holds(cards)) {
+        const Judgement judged = judgePlay(state, step.cards);
+        const PackedPlay& move = judged.play;
+        if (judged.verdict == PlayVerdict::NotHeld) {
             return fail(line, who(*seat) + " plays " + faces + " without holding them");
         }
-        PackedPlay move = packedClassify(cards);
-        move.cards = cards;
-        if (move.type == PatternType::None) {
-            if (state.leading()) {
-                return fail(line, who(*seat) + " passes, but leads and must play");
-            }
-        } else if (move.type == PatternType::Invalid) {
+        if (judged.verdict == PlayVerdict::MustPlay) {
+            return fail(line, who(*seat) + " passes, but leads and must play");
+        }
+        if (judged.verdict == PlayVerdict::WrongType) {
             // The game takes such a group from a computer seat (the greedy
             // players make four plus four, and a four with triples), never
             // from the person.
             if (*seat == current.person) {
                 return fail(line, who(*seat) + "'s " + faces + " is no combination");
             }
-        } else if (!state.leading() && !playBeats(move, state.onTable()) &&
-                   (*seat == current.person || greedyMove(state).cards != cards)) {
+        } else if (judged.verdict == PlayVerdict::NotBigEnough &&
+                   (*seat == current.person || greedyMove(state).cards != move.cards)) {
             // The greedy players answer some plays with a group that does
             // not beat them, and the game takes it from them.
             return fail(line, who(*seat) + "'s " + faces + " does not beat " + who(state.lastSeat()) + "'s " +
@@ -762,23 +762,14 @@ private:
             return false;
         }
         step.text = typedText(typed);
-        std::vector<Card> cards;
-        bool allFaces = true;
+        // A word cut short is not the face it may begin with.
+        bool whole = true;
         for (int i = 0; i < typed.size(); ++i) {
-            allFaces = allFaces && !typed.wasCut(i) && rankOf(typed.word(i)) >= 0;
-            cards.emplace_back(std::string(typed.word(i)));
+            whole = whole && !typed.wasCut(i);
         }
-        if (allFaces && cards.size() <= static_cast<std::size_t>(landlordHandSize)) {
-            const PackedCounts counts = packed::packedOf(countsOf(cards));
-            const PackedPlay move = packedClassify(counts);
-            const bool accepted =
-                state.holds(counts) && move.type != PatternType::Invalid &&
-                (move.type == PatternType::None ? !state.leading()
-                                                : state.leading() || playBeats(move, state.onTable()));
-            if (accepted) {
-                return fail(line,
-                            who(step.seat) + "'s refused line '" + quoted(step.text) + "' is a play the rules accept");
-            }
+        if (whole && judgePlay(state, typedCards(typed)).verdict == PlayVerdict::Accepted) {
+            return fail(line,
+                        who(step.seat) + "'s refused line '" + quoted(step.text) + "' is a play the rules accept");
         }
         current.steps.push_back(std::move(step));
         return true;

@@ -92,40 +92,6 @@ TEST(PanelPlayer, TheRandomStyleMakesLegalPlaysAndReplays) {
     EXPECT_TRUE(passed && played) << "sometimes a pass, sometimes a play";
 }
 
-// The check of a program's reply, made without the shared table, accepts
-// exactly what the rules check accepts.
-TEST(ExternalPlayer, AcceptsExactlyWhatTheRulesCheckAccepts) {
-    std::mt19937 engine(11);
-    int accepted = 0;
-    for (int i = 0; i < 20000; ++i) {
-        std::vector<Card> deck = makeDeck();
-        std::shuffle(deck.begin(), deck.end(), engine);
-        if (i % 2 == 0) {  // runs, triples and fours come with sorted slices
-            std::sort(deck.begin(), deck.begin() + 30, strongerFirst);
-        }
-        KavPlayer player("Ann");
-        player.takeCards(std::vector<Card>(deck.begin(), deck.begin() + 12));
-        player.setSeat(1);
-        if (i % 3 != 0) {
-            player.observePlay(0, std::vector<Card>(deck.begin() + 20, deck.begin() + 20 + 1 + i % 5));
-        }
-        // A group of the hand's cards, sometimes with a card it lacks or a word that is no face.
-        std::vector<Card> group(deck.begin() + i % 4, deck.begin() + i % 4 + 1 + static_cast<long>(engine() % 6));
-        if (i % 7 == 0) {
-            group.emplace_back(i % 14 == 0 ? "jokr" : deck[40].face);
-        }
-        const bool rules = player.judgePlay(group) == PlayVerdict::Accepted;
-        EXPECT_EQ(acceptedOnCounts(player, group), rules) << textOf(group);
-        accepted += rules ? 1 : 0;
-    }
-    EXPECT_GT(accepted, 1000);
-    KavPlayer leader("Ann");
-    leader.takeCards(cardsOf("3 4"));
-    EXPECT_FALSE(acceptedOnCounts(leader, {})) << "no pass in the lead";
-    leader.observePlay(1, cardsOf("5"));
-    EXPECT_TRUE(acceptedOnCounts(leader, {})) << "a pass when following";
-}
-
 TEST(PlanningPlayer, PlansItsHandFeedsItsPartnerAndKeepsItsBombs) {
     // `unseen` split between the other two, the seat after this one holding `nextHolds`.
     const auto planView = [](const std::string& hand, int seat, int lastSeat, const std::string& lastPlay,

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
+#include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
 
@@ -133,4 +136,93 @@ TEST(IsValidPlay, TheRulesAsThePageTellsThem) {
         EXPECT_EQ(player.judgePlay(cardsOf(rule.group)) == PlayVerdict::Accepted, rule.accepted)
             << "[" << rule.group << "] over [" << rule.onTable << "]";
     }
+}
+
+// The one judge, on packed counts, against the rules read on the rank table:
+// the hand's cards by rank, the classifier and the order of combinations,
+// with the verdicts in their order. Groups of the hand's cards, sometimes
+// with a card it lacks, a word that is no face or sixteen of a rank.
+TEST(JudgePlay, GivesTheVerdictsOfTheRulesReadOnTheRankTable) {
+    const auto byTheTable = [](const KavPlayer& player, const std::vector<Card>& group) {
+        if (!player.holdsAll(group)) {
+            return PlayVerdict::NotHeld;
+        }
+        const CardPattern proposed = classifyCards(group);
+        if (proposed.type == PatternType::Invalid) {
+            return PlayVerdict::WrongType;
+        }
+        if (proposed.type == PatternType::None) {
+            return player.leads() ? PlayVerdict::MustPlay : PlayVerdict::Accepted;
+        }
+        return player.leads() || proposed.beats(classifyCards(player.getLastPlay())) ? PlayVerdict::Accepted
+                                                                                     : PlayVerdict::NotBigEnough;
+    };
+    std::mt19937 engine(11);
+    std::array<int, playVerdictCount> seen{};
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<Card> deck = makeDeck();
+        std::shuffle(deck.begin(), deck.end(), engine);
+        if (i % 2 == 0) {  // runs, triples and fours come with sorted slices
+            std::sort(deck.begin(), deck.begin() + 30, strongerFirst);
+        }
+        KavPlayer player("Ann");
+        player.takeCards(std::vector<Card>(deck.begin(), deck.begin() + 12));
+        player.setSeat(1);
+        if (i % 3 != 0) {
+            player.observePlay(i % 3 == 1 ? 0 : 1, std::vector<Card>(deck.begin() + 20, deck.begin() + 20 + 1 + i % 5));
+        }
+        std::vector<Card> group(deck.begin() + i % 4, deck.begin() + i % 4 + static_cast<long>(engine() % 7));
+        if (i % 7 == 0) {
+            group.emplace_back(i % 14 == 0 ? "jokr" : deck[40].face);
+        }
+        if (i % 101 == 0) {
+            group.assign(16, Card("9"));  // more than a rank's four bits count
+        }
+        const PlayVerdict verdict = player.judgePlay(group);
+        ASSERT_EQ(verdict, byTheTable(player, group)) << textOf(group) << " over " << textOf(player.getLastPlay());
+        ++seen[static_cast<std::size_t>(verdict)];
+    }
+    for (int verdict = 0; verdict < playVerdictCount; ++verdict) {
+        EXPECT_GT(seen[static_cast<std::size_t>(verdict)], 100) << "verdict " << verdict << " put to the test";
+    }
+}
+
+// The judge on a deal the referee holds: the seat to move is judged, with
+// the play on the table as the deal reads it, and the play it gives back is
+// the one the deal then applies.
+TEST(JudgePlay, JudgesTheSeatToMoveOfADeal) {
+    const std::array<PackedCounts, seatCount> hands{packed::packedOf(countsOf(cardsOf("3 3 8 8 K"))),
+                                                    packed::packedOf(countsOf(cardsOf("4 4 9 9 A"))),
+                                                    packed::packedOf(countsOf(cardsOf("5 5 10 10 2")))};
+    DealState deal(hands);
+    const struct {
+        const char* group;
+        PlayVerdict verdict;
+    } opening[] = {{"", PlayVerdict::MustPlay},
+                   {"4 4", PlayVerdict::NotHeld},
+                   {"3 8", PlayVerdict::WrongType},
+                   {"8 8", PlayVerdict::Accepted},
+                   {"K 8 8", PlayVerdict::WrongType}};
+    for (const auto& c : opening) {
+        EXPECT_EQ(judgePlay(deal, cardsOf(c.group)).verdict, c.verdict) << "seat 0 leads [" << c.group << "]";
+    }
+    const Judgement eights = judgePlay(deal, cardsOf("8 8"));
+    EXPECT_EQ(eights.play.type, PatternType::Pair);
+    EXPECT_EQ(eights.play.cards, packed::packedOf(countsOf(cardsOf("8 8"))));
+    deal.apply(eights.play);
+    const struct {
+        const char* group;
+        PlayVerdict verdict;
+    } following[] = {{"", PlayVerdict::Accepted},
+                     {"4 4", PlayVerdict::NotBigEnough},
+                     {"9 9", PlayVerdict::Accepted},
+                     {"A", PlayVerdict::NotBigEnough},
+                     {"8 8", PlayVerdict::NotHeld}};
+    for (const auto& c : following) {
+        EXPECT_EQ(judgePlay(deal, cardsOf(c.group)).verdict, c.verdict) << "seat 1 over 8 8 [" << c.group << "]";
+    }
+    deal.apply(judgePlay(deal, cardsOf("")).play);
+    deal.apply(judgePlay(deal, cardsOf("")).play);
+    EXPECT_EQ(judgePlay(deal, cardsOf("")).verdict, PlayVerdict::MustPlay) << "seat 0's pair stands: it leads";
+    EXPECT_EQ(judgePlay(deal, cardsOf("3")).verdict, PlayVerdict::Accepted);
 }
