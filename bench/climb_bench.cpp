@@ -15,6 +15,7 @@
 #include "players/kav_human_player.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ void computerTurn(benchmark::State& state, const std::vector<Card>* hand, const 
     player.takeCards(*hand);
     if (*onTable != '\0') {
         player.setSeat(1);
-        player.observePlay(0, cardsOf(onTable));
     }
+    const DealState deal = dealFor(player, *onTable != '\0' ? 0 : -1, onTable);
+    player.sitAt(deal);
     for (auto _ : state) {
         KavPlayer turn = player;
         benchmark::DoNotOptimize(turn.play());

@@ -9,6 +9,7 @@
 #include "io/printable.h"
 #include "players/external_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seat.takeCards(input.drawCards(deck, 20));
     seat.setSeat(input.next() % 3);
     const int lastSeat = input.next() % 4 - 1;
-    if (lastSeat >= 0) {
-        seat.observePlay(lastSeat, input.drawCards(deck, 8));
-    }
+    const DealState deal = dealFor(seat, lastSeat, lastSeat >= 0 ? input.drawCards(deck, 8) : std::vector<Card>{});
+    seat.sitAt(deal);
     const int pieceSize = 1 + input.next() * 64;
     const std::string bytes = input.rest();
 

@@ -8,6 +8,7 @@
 #include "fuzz_input.h"
 #include "players/kav_human_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -52,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KavHumanPlayer human("Ann", typed, screen);
     human.takeCards(hand);
     human.setSeat(seat);
-    if (lastSeat >= 0) {
-        human.observePlay(lastSeat, lastPlay);
-    }
+    const DealState deal = dealFor(human, lastSeat, lastPlay);
+    human.sitAt(deal);
     const bool leading = human.leads();
     const std::vector<Card> before = human.getHand();
 

@@ -401,14 +401,14 @@ public:
         KavPlayer::takeCard(std::move(card));
     }
     void setSeat(int seat) override {
+        if (const DealState* deal = dealSatAt()) {
+            standIn->sitAt(*deal);
+        }
         standIn->setSeat(seat);
         KavPlayer::setSeat(seat);
         tellHand();
     }
-    void observePlay(int seat, std::vector<Card> group) override {
-        standIn->observePlay(seat, group);
-        KavPlayer::observePlay(seat, std::move(group));
-    }
+    void observePlay(int seat, std::vector<Card> group) override { standIn->observePlay(seat, std::move(group)); }
 
     std::vector<Card> play() override {
         const Clock::time_point deadline = monotonicNow() + patience;

@@ -21,8 +21,8 @@
 namespace {
 
 // A player whose strategy is that of the role its seat gives it: once the
-// seat is known, it plays through a player of that strategy, which it tells
-// everything it is told.
+// seat is known, it plays through a player of that strategy, which sits at
+// the same deal and is told everything it is told.
 class RolePlayer : public KavPlayer {
 public:
     // The player for a seat, and the same player when it is a program from outside.
@@ -41,13 +41,13 @@ public:
         player = std::move(made.player);
         external = made.external;
         player->takeCards(getHand());
+        if (const DealState* deal = dealSatAt()) {
+            player->sitAt(*deal);
+        }
         player->setSeat(seat);
     }
 
-    void observePlay(int seat, std::vector<Card> group) override {
-        player->observePlay(seat, group);
-        KavPlayer::observePlay(seat, std::move(group));
-    }
+    void observePlay(int seat, std::vector<Card> group) override { player->observePlay(seat, std::move(group)); }
 
     bool doubles(const std::vector<Card>& extra, int doubledSoFar) override {
         const bool made = player->doubles(extra, doubledSoFar);

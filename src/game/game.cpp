@@ -146,11 +146,16 @@ void Game::run() {
     }
     std::array<PackedCounts, seatCount> hands{};
     for (int k = 0; k < playerCount; ++k) {
-        const int seat = (k + playerCount - landlord) % playerCount;
-        players[k]->setSeat(seat);
-        hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(players[k]->getHand()));
+        hands[static_cast<std::size_t>((k + playerCount - landlord) % playerCount)] =
+            packed::packedOf(countsOf(players[k]->getHand()));
     }
     deal = DealState(hands, landlordSeat);
+    // Each player sits at the deal before it learns its seat, so that a
+    // player seating another through itself can seat it there too.
+    for (int k = 0; k < playerCount; ++k) {
+        players[k]->sitAt(deal);
+        players[k]->setSeat((k + playerCount - landlord) % playerCount);
+    }
     seatsGiven = true;
     if (takeBacks) {
         for (int k = 0; k < playerCount; ++k) {
@@ -205,20 +210,18 @@ void Game::run() {
         if (!out) {
             return;
         }
+        // Every player is told, then the deal follows the play: a player
+        // told of it still sees the deal as the mover did.
+        for (KavPlayer* player : players) {
+            player->observePlay(seat, currentCards);
+        }
         countIntoStake(judged.play, seat);
         deal.apply(judged.play);
-        if (takeBacks) {
-            history.push_back({mover, currentCards});
+        for (DealWatcher* watcher : watchers) {
+            watcher->played(*mover, currentCards);
         }
-        players[0]->observePlay(seat, currentCards);
-        players[1]->observePlay(seat, currentCards);
-        if (!watchers.empty()) {
-            players[2]->observePlay(seat, currentCards);
-            for (DealWatcher* watcher : watchers) {
-                watcher->played(*mover, currentCards);
-            }
-        } else {
-            players[2]->observePlay(seat, std::move(currentCards));  // not needed after the last
+        if (takeBacks) {
+            history.push_back({mover, std::move(currentCards)});
         }
 
         if (deal.winner() >= 0) {
@@ -240,12 +243,13 @@ void Game::takeBack(const KavPlayer& mover) {
     history.erase(std::prev(last.base()), history.end());
     std::array<PackedCounts, seatCount> hands{};
     for (int k = 0; k < playerCount; ++k) {
-        const int given = players[k]->getSeat();
         players[k]->startAgain(seatedHands[static_cast<std::size_t>(k)]);
-        players[k]->setSeat(given);
-        hands[static_cast<std::size_t>(given)] = packed::packedOf(countsOf(players[k]->getHand()));
+        hands[static_cast<std::size_t>(players[k]->getSeat())] = packed::packedOf(countsOf(players[k]->getHand()));
     }
     deal = DealState(hands, landlordSeat);
+    for (KavPlayer* player : players) {
+        player->setSeat(player->getSeat());
+    }
     worth.bombs = 0;
     worth.rocket = false;
     playsMade = {};
@@ -258,12 +262,12 @@ void Game::takeBack(const KavPlayer& mover) {
                 player->removeCards(play.cards);
             }
         }
-        const PackedPlay move = judgePlay(deal, play.cards).play;
-        countIntoStake(move, seat);
-        deal.apply(move);
         for (KavPlayer* player : players) {
             player->observePlay(seat, play.cards);
         }
+        const PackedPlay move = judgePlay(deal, play.cards).play;
+        countIntoStake(move, seat);
+        deal.apply(move);
     }
     for (DealWatcher* watcher : watchers) {
         watcher->takenBack(mover, history);

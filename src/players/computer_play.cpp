@@ -64,10 +64,12 @@ CardPattern greedyChoice(const RankTable& hand, bool leading, const CardPattern&
 // greedyChoice does on the rank table (the tests hold them equal) for far
 // fewer instructions.
 std::vector<Card> KavPlayer::play() {
+    // Seated, the hand and the play on the table as the referee's deal holds
+    // them; away from a table, its own hand leads.
     const bool leading = leads();
-    const PackedPlay onTable = leading ? PackedPlay{} : packedClassify(packed::packedOf(countsOf(lastPlay)));
-    const PackedPlay chosen =
-        packedGreedyChoice(packed::packedOf(countsOf(hand)), leading, onTable.type, onTable.mainRank, onTable.length);
+    const PackedPlay onTable = leading ? PackedPlay{} : sittingAt->onTable();
+    const PackedCounts own = sittingAt != nullptr ? sittingAt->hand(seat) : packed::packedOf(countsOf(hand));
+    const PackedPlay chosen = packedGreedyChoice(own, leading, onTable.type, onTable.mainRank, onTable.length);
     std::vector<Card> cards = cardsOfCounts(packed::slotCountsOf(chosen.cards));
     removeSorted(cards);  // cardsOfCounts gives them strongest first
     return cards;

@@ -182,7 +182,6 @@ void ExternalPlayer::observePlay(int seat, std::vector<Card> group) {
         sortCards(group);
         tell("played " + std::to_string(seat) + " " + (group.empty() ? "pass" : joinFaces(group)));
     }
-    KavPlayer::observePlay(seat, std::move(group));
 }
 
 bool ExternalPlayer::ask(const std::string& request, std::string& line) {

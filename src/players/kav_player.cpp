@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/rank_counts.h"
+
 KavPlayer::KavPlayer(std::string name, std::ostream& out) : name(std::move(name)), out(&out) {}
 
 void KavPlayer::takeCards(std::vector<Card> group) {
@@ -25,11 +27,7 @@ void KavPlayer::takeCard(Card card) {
 
 void KavPlayer::setSeat(int seat) { this->seat = seat; }
 
-void KavPlayer::startAgain(std::vector<Card> seatedHand) {
-    hand = std::move(seatedHand);
-    lastSeat = -1;
-    lastPlay.clear();
-}
+void KavPlayer::startAgain(std::vector<Card> seatedHand) { hand = std::move(seatedHand); }
 
 void KavPlayer::showHand() {
     *out << name << " holds: ";
@@ -37,12 +35,11 @@ void KavPlayer::showHand() {
     *out << std::endl;
 }
 
-void KavPlayer::observePlay(int seat, std::vector<Card> group) {
-    if (group.empty()) {
-        return;
+std::vector<Card> KavPlayer::getLastPlay() const {
+    if (getLastSeat() < 0) {
+        return {};
     }
-    lastSeat = seat;
-    lastPlay = std::move(group);
+    return cardsOfCounts(packed::slotCountsOf(sittingAt->onTable().cards));
 }
 
 bool KavPlayer::holdsAll(const std::vector<Card>& group) const {

@@ -15,9 +15,11 @@
 inline constexpr int fullHand = landlordHandSize;
 
 // A player at the table: its name, its seat counted from the landlord, its
-// hand kept strongest first, and its memory of the last non-empty play. This
-// class is also the computer opponent; the human derives from it. Every text
-// it writes goes to the output stream it was made with.
+// hand kept strongest first, and the deal it sits at, which the referee holds
+// and follows: the play on the table and who made it are read from there,
+// and so is all that its seat may know when it must decide. This class is
+// also the computer opponent; the human derives from it. Every text it
+// writes goes to the output stream it was made with.
 class KavPlayer {
 public:
     explicit KavPlayer(std::string name, std::ostream& out = std::cout);
@@ -31,8 +33,10 @@ public:
     virtual void takeCard(Card card);
     virtual void setSeat(int seat);
     virtual void showHand();
-    // Records a non-empty play and who made it; a pass changes nothing.
-    virtual void observePlay(int seat, std::vector<Card> group);
+    // Told of every play (an empty group for a pass) once it is shown, just
+    // before the deal it sits at follows it: the deal still stands as the
+    // mover saw it. The deal keeps the play; the player itself keeps nothing.
+    virtual void observePlay(int /*seat*/, std::vector<Card> /*group*/) {}
     // Chooses this turn's play, takes its cards out of the hand and returns
     // them; an empty group is a pass.
     virtual std::vector<Card> play();
@@ -47,9 +51,16 @@ public:
     virtual bool doubles(const std::vector<Card>& /*extra*/, int /*doubledSoFar*/) { return greedyDoubles(hand, seat); }
     // Gives the cards back when everyone passed and the cards are dealt again.
     void giveBackCards() { hand.clear(); }
-    // Holds the hand again as it was once the seats were given, with no play
-    // seen: the deal is about to be followed again from its start.
+    // Holds the hand again as it was once the seats were given: the deal is
+    // about to be followed again from its start.
     void startAgain(std::vector<Card> seatedHand);
+
+    // The deal it sits at, held by the referee, which gives it before the
+    // seats: until then, or away from a table, nothing is on the table.
+    void sitAt(const DealState& deal) { sittingAt = &deal; }
+    const DealState* dealSatAt() const { return sittingAt; }
+    // What its seat may know of that deal: the searching players' view.
+    SeatView seatView() const { return sittingAt->view(seat); }
 
     std::string getName() const { return name; }
     bool hasNoCards() const { return hand.empty(); }
@@ -73,10 +84,12 @@ public:
 
     int getSeat() const { return seat; }
     const std::vector<Card>& getHand() const { return hand; }
-    int getLastSeat() const { return lastSeat; }
-    const std::vector<Card>& getLastPlay() const { return lastPlay; }
+    // The seat that made the play on the table, -1 before the first; the
+    // cards of that play, strongest first.
+    int getLastSeat() const { return sittingAt != nullptr ? sittingAt->lastSeat() : -1; }
+    std::vector<Card> getLastPlay() const;
     // Leading when nobody has played yet or both others passed after our play.
-    bool leads() const { return lastSeat == -1 || lastSeat == seat; }
+    bool leads() const { return getLastSeat() == -1 || getLastSeat() == seat; }
 
 protected:
     void leaveDeal() { left = true; }
@@ -90,8 +103,7 @@ private:
     std::ostream* out;
     int seat = 0;
     std::vector<Card> hand;
-    int lastSeat = -1;
-    std::vector<Card> lastPlay;
+    const DealState* sittingAt = nullptr;
     bool left = false;
     bool takeBack = false;
 };

@@ -131,18 +131,8 @@ RankCounts panelChoice(Strategy style, const SeatView& view, std::uint64_t deal)
 PanelPlayer::PanelPlayer(std::string name, std::ostream& out, Strategy style, std::uint64_t deal)
     : KavPlayer(std::move(name), out), style(style), deal(deal) {}
 
-void PanelPlayer::setSeat(int seat) {
-    KavPlayer::setSeat(seat);
-    knowledge.begin(getHand(), seat);
-}
-
-void PanelPlayer::observePlay(int seat, std::vector<Card> group) {
-    knowledge.observe(seat, group);
-    KavPlayer::observePlay(seat, std::move(group));
-}
-
 std::vector<Card> PanelPlayer::play() {
-    std::vector<Card> cards = cardsOfCounts(panelChoice(style, knowledge.view(), deal));
+    std::vector<Card> cards = cardsOfCounts(panelChoice(style, seatView(), deal));
     removeSorted(cards);
     return cards;
 }

@@ -6,7 +6,6 @@
 
 #include "players/kav_player.h"
 #include "players/strategy.h"
-#include "players/strong_player.h"
 #include "search/traits.h"
 
 // A computer player of one of the panel's styles, each written from its
@@ -32,14 +31,11 @@ class PanelPlayer : public KavPlayer {
 public:
     PanelPlayer(std::string name, std::ostream& out, Strategy style, std::uint64_t deal);
 
-    void setSeat(int seat) override;
-    void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
 
 private:
     Strategy style;
     std::uint64_t deal;
-    SeatKnowledge knowledge;
 };
 
 // A farmer of the steady style beats its partner's plays once it holds at

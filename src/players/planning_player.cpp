@@ -31,18 +31,8 @@ RankCounts planningChoice(const SeatView& view, PlannerRoom& room) {
 
 PlanningPlayer::PlanningPlayer(std::string name, std::ostream& out) : KavPlayer(std::move(name), out) {}
 
-void PlanningPlayer::setSeat(int seat) {
-    KavPlayer::setSeat(seat);
-    knowledge.begin(getHand(), seat);
-}
-
-void PlanningPlayer::observePlay(int seat, std::vector<Card> group) {
-    knowledge.observe(seat, group);
-    KavPlayer::observePlay(seat, std::move(group));
-}
-
 std::vector<Card> PlanningPlayer::play() {
-    std::vector<Card> cards = cardsOfCounts(planningChoice(knowledge.view(), room));
+    std::vector<Card> cards = cardsOfCounts(planningChoice(seatView(), room));
     removeSorted(cards);
     return cards;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "players/kav_player.h"
-#include "players/strong_player.h"
 #include "search/planner.h"
 
 // A computer player that searches nothing and plans its whole hand: the
@@ -15,12 +14,9 @@ class PlanningPlayer : public KavPlayer {
 public:
     PlanningPlayer(std::string name, std::ostream& out);
 
-    void setSeat(int seat) override;
-    void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
 
 private:
-    SeatKnowledge knowledge;
     PlannerRoom room;
 };
 

@@ -48,17 +48,15 @@ Judgement judgePlay(const DealState& deal, const std::vector<Card>& group) {
 }
 
 PlayVerdict KavPlayer::judgePlay(const std::vector<Card>& group) const {
-    // The player's own knowledge as the deal its seat sees: its hand, and the
-    // last play on the table, read as the table reads it.
+    if (sittingAt != nullptr && sittingAt->toMove() == seat) {
+        return ::judgePlay(*sittingAt, group).verdict;
+    }
+    // Out of its turn, or away from a table: the deal as its seat would see
+    // it to move, with its own hand and the play on the table.
     std::array<PackedCounts, seatCount> hands{};
     hands[static_cast<std::size_t>(seat)] = packed::packedOf(countsOf(hand));
-    PackedPlay onTable;
-    if (lastSeat >= 0) {
-        const PackedCounts cards = packed::packedOf(countsOf(lastPlay));
-        onTable = packedClassify(cards);
-        onTable.cards = cards;
-    }
-    return ::judgePlay(DealState(hands, seat, lastSeat, onTable), group).verdict;
+    const PackedPlay onTable = sittingAt != nullptr ? sittingAt->onTable() : PackedPlay{};
+    return ::judgePlay(DealState(hands, seat, getLastSeat(), onTable), group).verdict;
 }
 
 bool KavPlayer::isValidPlay(const std::vector<Card>& group) const {

@@ -10,28 +10,11 @@
 #include "players/strategy.h"
 #include "search/strong_search.h"
 
-// What a seat knows of a deal, kept as a DealState, so that the state's
-// view(seat) is the seat's view: its own hand exactly, and the cards it
-// cannot see split between the other two hands in some way that gives each
-// as many as it holds, split anew whenever one of them plays cards the
-// picture gave the other.
-class SeatKnowledge {
-public:
-    // The deal begins: the seat's whole hand, its seat.
-    void begin(const std::vector<Card>& hand, int seat);
-    // A seat played the group (empty: it passed).
-    void observe(int seat, const std::vector<Card>& group);
-    SeatView view() const { return deal.view(own); }
-
-private:
-    DealState deal;
-    int own = 0;
-};
-
 // A computer player that plays the strong strategy, in the roles it is told
-// to; in the others it plays the greedy strategy of KavPlayer, which touches
-// none of the working storage shared by the whole run, so that deals can be
-// played on several threads.
+// to, on the view of its seat that the deal it sits at gives; in the others
+// it plays the greedy strategy of KavPlayer, which touches none of the
+// working storage shared by the whole run, so that deals can be played on
+// several threads.
 class StrongPlayer : public KavPlayer {
 public:
     // Each searching decision is told to `decisions`, when given.
@@ -62,7 +45,6 @@ private:
     StrongSettings settings;
     bool asLandlord;
     bool asFarmer;
-    SeatKnowledge knowledge;
     // What it makes of the others' styles, built only in the deals where its
     // search infers them.
     std::optional<StyleBeliefs> beliefs;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -177,6 +178,76 @@ TEST(Game, APlayOfCardsTheMoverDoesNotHoldIsAFaultThatEndsTheDeal) {
     Table fair({""}, {""}, {"3"});
     fair.run(2);
     EXPECT_EQ(fair.fault, "");
+}
+
+namespace {
+
+// A greedy player that checks what the referee's deal shows it: told of a
+// play, the deal as the mover saw it; deciding, its seat's view, with its
+// own hand and every card it has not seen played or held.
+class ViewChecker : public KavPlayer {
+public:
+    using KavPlayer::KavPlayer;
+
+    void observePlay(int seat, std::vector<Card> group) override {
+        const DealState& deal = *dealSatAt();
+        const PackedCounts cards = packed::packedOf(countsOf(group));
+        if (deal.toMove() != seat || !deal.holds(cards)) {
+            faults.push_back("told of seat " + std::to_string(seat) + "'s " + textOf(group) +
+                             " after the deal moved on");
+        }
+        played += cards;
+    }
+    std::vector<Card> play() override {
+        const SeatView view = seatView();
+        const int seat = getSeat();
+        const PackedCounts own = packed::packedOf(countsOf(getHand()));
+        if (dealSatAt()->toMove() != seat || view.seat != seat || packed::packedOf(view.hand) != own ||
+            view.held[static_cast<std::size_t>(seat)] != static_cast<int>(getHand().size()) ||
+            packed::packedOf(view.unseen) != packed::fullDeck - own - played ||
+            view.held[0] + view.held[1] + view.held[2] + static_cast<int>(packed::total(played)) != deckSize ||
+            view.lastSeat != getLastSeat() || cardsOfCounts(view.lastPlay) != getLastPlay()) {
+            faults.push_back("seat " + std::to_string(seat) + "'s view at turn " + std::to_string(view.turn));
+        }
+        ++decisions;
+        return KavPlayer::play();
+    }
+    void setSeat(int seat) override {
+        KavPlayer::setSeat(seat);
+        played = 0;
+    }
+
+    std::vector<std::string> faults;
+    int decisions = 0;
+
+private:
+    PackedCounts played = 0;
+};
+
+}  // namespace
+
+// Each player reads its seat's view from the deal the referee holds, the
+// bidding's deals dealt again included; told of a play, it sees the deal
+// still as the mover did.
+TEST(Game, EachPlayerReadsItsSeatsViewFromTheRefereesDeal) {
+    for (const bool bidding : {false, true}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::srand(seed);
+            std::ostringstream out;
+            std::array<ViewChecker, playerCount> players{ViewChecker("A", out), ViewChecker("B", out),
+                                                         ViewChecker("C", out)};
+            Game game(&players[0], &players[1], &players[2], randomIndex, out);
+            if (bidding) {
+                game.bidForLandlord();
+            }
+            game.run();
+            ASSERT_GE(game.state().winner(), 0) << "deal " << seed;
+            for (const ViewChecker& player : players) {
+                EXPECT_EQ(player.faults, std::vector<std::string>{}) << "deal " << seed;
+                EXPECT_GT(player.decisions, 0) << "deal " << seed;
+            }
+        }
+    }
 }
 
 TEST(DealGenerator, GivesWhatRandGivesAfterSrand) {

@@ -10,6 +10,7 @@
 
 #include "support/notation.h"
 #include "support/positions.h"
+#include "support/seated.h"
 
 TEST(Hints, NameEachKindInWords) {
     const std::pair<const char*, const char*> cases[] = {
@@ -69,9 +70,7 @@ struct Position {
             const auto at = static_cast<std::size_t>(seat);
             players[at].takeCards(cardsOf(hands[at]));
             players[at].setSeat(seat);
-            if (lastSeat >= 0) {
-                players[at].observePlay(lastSeat, cardsOf(onTable));
-            }
+            players[at].sitAt(deal);
         }
         deal = position(hands[0], hands[1], hands[2], toMove, lastSeat, onTable);
     }
@@ -86,13 +85,16 @@ TEST(Hints, ExplainEachRefusalInPlainWords) {
     leader.takeCards(cardsOf("Q Q Q 9 9 5 3"));
     KavPlayer follower = leader;
     follower.setSeat(1);
-    follower.observePlay(0, cardsOf("10 10"));
+    const DealState followerDeal = dealFor(follower, 0, "10 10");
+    follower.sitAt(followerDeal);
     KavPlayer underFours = leader;
     underFours.setSeat(1);
-    underFours.observePlay(0, cardsOf("10 10 10 10 6 6 6 6"));
+    const DealState underFoursDeal = dealFor(underFours, 0, "10 10 10 10 6 6 6 6");
+    underFours.sitAt(underFoursDeal);
     KavPlayer afterAStraight = leader;
     afterAStraight.setSeat(1);
-    afterAStraight.observePlay(0, cardsOf("4 5 6 7 8"));
+    const DealState afterAStraightDeal = dealFor(afterAStraight, 0, "4 5 6 7 8");
+    afterAStraight.sitAt(afterAStraightDeal);
     const struct {
         const KavPlayer* player;
         std::string typed;
@@ -207,9 +209,6 @@ TEST(Hints, TellTheLeftoverCardsTheRoundsAndTheEnd) {
         auto& mover = position.players[static_cast<std::size_t>(seat)];
         const std::vector<Card> cards = cardsOf(play);
         mover.removeCards(cards);
-        for (auto& player : position.players) {
-            player.observePlay(seat, cards);
-        }
         position.deal.apply(packedClassify(packed::packedOf(countsOf(cards))));
         hints.played(mover, cards);
     }

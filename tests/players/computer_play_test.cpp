@@ -8,6 +8,7 @@
 #include "analysis/pattern_to_cards.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ TEST(ComputerPlay, ChoosesFromItsHandAndTakesTheCardsOut) {
         KavPlayer player("Alice", console);
         player.takeCards(cardsOf(c.hand));
         player.setSeat(c.seat);
-        if (c.lastSeat >= 0) {
-            player.observePlay(c.lastSeat, cardsOf(c.lastPlay));
-        }
+        const DealState deal = dealFor(player, c.lastSeat, c.lastPlay);
+        player.sitAt(deal);
         const std::vector<Card> played = player.play();
         const std::string what = "hand [" + c.hand + "] last [" + c.lastPlay + "]";
         EXPECT_EQ(textOf(played), c.plays) << what;

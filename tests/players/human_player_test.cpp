@@ -5,6 +5,7 @@
 
 #include "players/kav_human_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(HumanPlayer, FollowingAnEmptyLineIsAPass) {
     Console console("3 4", "   \n");
     KavHumanPlayer& human = console.human;
     human.setSeat(1);
-    human.observePlay(0, cardsOf("A"));
+    const DealState deal = dealFor(human, 0, "A");
+    human.sitAt(deal);
     EXPECT_TRUE(human.play().empty());
     EXPECT_EQ(textOf(human.getHand()), "4 3");
     EXPECT_EQ(console.output(), "Ann holds: 4 3 \n" + prompt);
@@ -61,7 +63,8 @@ TEST(HumanPlayer, NothingOfARefusedLineIsCarriedOver) {
     Console console("9 9 5", "9\n9\n9 9\n");
     KavHumanPlayer& human = console.human;
     human.setSeat(2);
-    human.observePlay(1, cardsOf("7 7"));
+    const DealState deal = dealFor(human, 1, "7 7");
+    human.sitAt(deal);
     EXPECT_EQ(textOf(human.play()), "9 9");
     EXPECT_EQ(textOf(human.getHand()), "5");
     const std::string hand = "Ann holds: 9 9 5 \n";

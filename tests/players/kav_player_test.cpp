@@ -4,6 +4,7 @@
 
 #include "players/kav_player.h"
 #include "support/notation.h"
+#include "support/positions.h"
 
 namespace {
 
@@ -48,24 +49,40 @@ TEST(KavPlayer, ShowHandWritesTheHandLineExactly) {
     }
 }
 
-TEST(KavPlayer, ObservePlayRemembersOnlyNonEmptyPlays) {
-    KavPlayer player = playerHolding("3 4");
+// What a player reads of the table is the deal it sits at, as the referee
+// follows it: nothing away from a table, a pass leaves the last play
+// standing, its cards come strongest first, and the player leads again once
+// its own play stands.
+TEST(KavPlayer, ReadsTheTableFromTheDealItSitsAt) {
+    KavPlayer player = playerHolding("A A 4 6");
     player.setSeat(1);
-    player.observePlay(2, {});
     EXPECT_EQ(player.getLastSeat(), -1);
     EXPECT_TRUE(player.getLastPlay().empty());
-
-    player.observePlay(0, cardsOf("3 K K"));
-    EXPECT_EQ(player.getLastSeat(), 0);
-    EXPECT_EQ(textOf(player.getLastPlay()), "3 K K") << "kept in the order played";
-
-    player.observePlay(2, {});
-    EXPECT_EQ(player.getLastSeat(), 0);
-    EXPECT_EQ(textOf(player.getLastPlay()), "3 K K");
-
-    player.observePlay(1, cardsOf("A"));
-    EXPECT_EQ(player.getLastSeat(), 1);
-    EXPECT_EQ(textOf(player.getLastPlay()), "A");
+    EXPECT_TRUE(player.leads());
+    DealState deal = position("3 K K K 7 8", "A A 4 6", "9 9 2");
+    player.sitAt(deal);
+    const struct {
+        const char* play;  // by the seat to move, from seat 0 on
+        int lastSeat;
+        const char* lastPlay;
+        bool leads;
+    } steps[] = {
+        {"K 3 K K", 0, "K K K 3", false},
+        {"", 0, "K K K 3", false},
+        {"", 0, "K K K 3", false},
+        {"7", 0, "7", false},
+        {"A", 1, "A", true},
+        {"2", 2, "2", false},
+        {"", 2, "2", false},
+        {"", 2, "2", false},
+        {"9", 2, "9", false},
+    };
+    for (const auto& step : steps) {
+        deal.apply(judgePlay(deal, cardsOf(step.play)).play);
+        EXPECT_EQ(player.getLastSeat(), step.lastSeat) << "after [" << step.play << "]";
+        EXPECT_EQ(textOf(player.getLastPlay()), step.lastPlay) << "after [" << step.play << "]";
+        EXPECT_EQ(player.leads(), step.leads) << "after [" << step.play << "]";
+    }
 }
 
 TEST(KavPlayer, HoldsAllCountsByRank) {

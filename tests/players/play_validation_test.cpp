@@ -7,6 +7,7 @@
 #include "analysis/classify_pattern.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -54,27 +55,31 @@ const std::vector<Case> cases = {
     {"3 4 7 7", 2, "5", "3 5", false, notContain},
 };
 
-KavPlayer playerFor(const Case& c, std::ostream& out = std::cout) {
-    KavPlayer player("Ann", out);
-    player.takeCards(cardsOf(c.hand));
-    player.setSeat(0);
-    if (c.lastSeat >= 0) {
-        player.observePlay(c.lastSeat, cardsOf(c.lastPlay));
+// The player of a case, at seat 0, sitting at the deal of its turn.
+struct Seated {
+    KavPlayer player;
+    DealState deal;
+
+    explicit Seated(const Case& c, std::ostream& out = std::cout) : player("Ann", out) {
+        player.takeCards(cardsOf(c.hand));
+        player.setSeat(0);
+        deal = dealFor(player, c.lastSeat, c.lastPlay);
+        player.sitAt(deal);
     }
-    return player;
-}
+};
 
 }  // namespace
 
 TEST(IsValidPlay, AcceptsOrRefusesWithOneReason) {
     for (const Case& c : cases) {
         std::ostringstream console;
-        const KavPlayer player = playerFor(c, console);
+        const Seated seated(c, console);
+        const KavPlayer& player = seated.player;
         const bool accepted = player.isValidPlay(cardsOf(c.group));
         const std::string what = "hand [" + c.hand + "] last [" + c.lastPlay + "] group [" + c.group + "]";
         EXPECT_EQ(accepted, c.accepted) << what;
         EXPECT_EQ(console.str(), c.message) << what;
-        EXPECT_EQ(textOf(player.getHand()), textOf(playerFor(c).getHand())) << "the check changes no card";
+        EXPECT_EQ(textOf(player.getHand()), textOf(Seated(c).player.getHand())) << "the check changes no card";
     }
 }
 
@@ -83,8 +88,8 @@ TEST(IsValidPlay, OrderOfTheCardsDoesNotMatter) {
         std::vector<Card> group = cardsOf(c.group);
         std::reverse(group.begin(), group.end());
         std::ostringstream console;
-        const KavPlayer player = playerFor(c, console);
-        EXPECT_EQ(player.isValidPlay(group), c.accepted) << c.group;
+        const Seated seated(c, console);
+        EXPECT_EQ(seated.player.isValidPlay(group), c.accepted) << c.group;
         EXPECT_EQ(console.str(), c.message) << c.group;
     }
 }
@@ -130,9 +135,8 @@ TEST(IsValidPlay, TheRulesAsThePageTellsThem) {
         KavPlayer player("Ann");
         player.takeCards(cardsOf(rule.group));
         player.setSeat(1);
-        if (*rule.onTable != '\0') {
-            player.observePlay(0, cardsOf(rule.onTable));
-        }
+        const DealState deal = dealFor(player, *rule.onTable != '\0' ? 0 : -1, rule.onTable);
+        player.sitAt(deal);
         EXPECT_EQ(player.judgePlay(cardsOf(rule.group)) == PlayVerdict::Accepted, rule.accepted)
             << "[" << rule.group << "] over [" << rule.onTable << "]";
     }
@@ -168,9 +172,9 @@ TEST(JudgePlay, GivesTheVerdictsOfTheRulesReadOnTheRankTable) {
         KavPlayer player("Ann");
         player.takeCards(std::vector<Card>(deck.begin(), deck.begin() + 12));
         player.setSeat(1);
-        if (i % 3 != 0) {
-            player.observePlay(i % 3 == 1 ? 0 : 1, std::vector<Card>(deck.begin() + 20, deck.begin() + 20 + 1 + i % 5));
-        }
+        const DealState deal =
+            dealFor(player, i % 3 - 1, std::vector<Card>(deck.begin() + 20, deck.begin() + 21 + i % 5));
+        player.sitAt(deal);
         std::vector<Card> group(deck.begin() + i % 4, deck.begin() + i % 4 + static_cast<long>(engine() % 7));
         if (i % 7 == 0) {
             group.emplace_back(i % 14 == 0 ? "jokr" : deck[40].face);

@@ -8,6 +8,8 @@
 
 #include "game/game.h"
 #include "support/notation.h"
+#include "support/positions.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -181,8 +183,10 @@ TEST(StrongPlayer, InItsGreedyRolesChoosesExactlyAsKavPlayer) {
         for (KavPlayer* player : {&greedy, static_cast<KavPlayer*>(&strong)}) {
             player->takeCards(hand);
             player->setSeat(i % 3);
-            player->observePlay((i + 1) % 3, onTable);
         }
+        const DealState deal = dealFor(greedy, (i + 1) % 3, onTable);
+        greedy.sitAt(deal);
+        strong.sitAt(deal);
         ASSERT_EQ(textOf(strong.play()), textOf(greedy.play()))
             << "hand " << textOf(hand) << " table " << textOf(onTable);
         ASSERT_EQ(textOf(strong.getHand()), textOf(greedy.getHand()));
@@ -190,28 +194,28 @@ TEST(StrongPlayer, InItsGreedyRolesChoosesExactlyAsKavPlayer) {
 }
 
 TEST(StrongPlayer, RecordsHowTheFarmersAnswerEachOther) {
-    // The landlord's knowledge of a deal: the plays, in turn order.
-    SeatKnowledge landlord;
-    landlord.begin(cardsOf("3 6 6 6 7 7 7 8 8 8 9 9 10 10 10 J J J Q Q"), 0);
-    const std::pair<int, const char*> plays[] = {
-        {0, "3"},    // the landlord leads
-        {1, "5"},    // a farmer beats the landlord: not counted
-        {2, ""},     // the other farmer lets it stand
-        {0, "9"},    // the landlord beats it
-        {1, ""},     // a farmer passes on the landlord: not counted
-        {2, "K"},    // beats the landlord
-        {0, ""},     // the landlord passes: not counted
-        {1, "A"},    // beats its partner
-        {2, ""},     // lets its partner stand
-        {0, ""},     // the landlord passes
-        {1, "4 4"},  // leads after a round it won: not counted
+    // The deal as the referee follows it, and what the landlord's seat sees of it.
+    DealState deal = position("3 6 6 6 7 7 7 8 8 8 9 9 10 10 10 J J J Q Q", "4 4 4 4 5 5 5 5 A A A A 2 2 2 2 3",
+                              "3 3 6 7 8 9 9 10 J Q Q K K K K joker JOKER");
+    const char* plays[] = {
+        "3",    // the landlord leads
+        "5",    // a farmer beats the landlord: not counted
+        "",     // the other farmer lets it stand
+        "9",    // the landlord beats it
+        "",     // a farmer passes on the landlord: not counted
+        "K",    // beats the landlord
+        "",     // the landlord passes: not counted
+        "A",    // beats its partner
+        "",     // lets its partner stand
+        "",     // the landlord passes
+        "4 4",  // leads after a round it won: not counted
     };
-    for (const auto& [seat, play] : plays) {
-        landlord.observe(seat, cardsOf(play));
+    for (const char* play : plays) {
+        deal.apply(judgePlay(deal, cardsOf(play)).play);
     }
-    EXPECT_EQ(landlord.view().partnerPasses, 2);
-    EXPECT_EQ(landlord.view().partnerBeats, 1);
-    EXPECT_EQ(landlord.view().held, (std::array<int, seatCount>{18, 13, 16}));
+    EXPECT_EQ(deal.view(0).partnerPasses, 2);
+    EXPECT_EQ(deal.view(0).partnerBeats, 1);
+    EXPECT_EQ(deal.view(0).held, (std::array<int, seatCount>{18, 13, 16}));
 }
 
 TEST(StrongPlayer, TheExpertLandlordMixesStylesOnlyAgainstFarmersSeenAsPartners) {
@@ -343,62 +347,6 @@ TEST(RankedPlays, TheChoiceFirstThenTheLongestInTheRunningEachRoundByItsRate) {
     unsearched.choice = play("2");
     EXPECT_EQ(rankedPlays(unsearched).front().play, play("2"));
     EXPECT_EQ(rankedPlays(unsearched).back().play, play("4"));
-}
-
-// A seat's view, from what the seat was told, is the view the referee's
-// state gives of that seat, at every turn of whole deals: the farmers'
-// answers to each other included.
-TEST(SeatViews, APlayersOwnViewIsTheStatesViewOfItsSeat) {
-    int partnerAnswers = 0;  // over all the deals, so that the counts are put to the test
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        std::srand(seed);
-        std::ostringstream unseen;
-        std::array<KavPlayer, seatCount> players{KavPlayer("A", unseen), KavPlayer("B", unseen),
-                                                 KavPlayer("C", unseen)};
-        std::array<SeatKnowledge, seatCount> knowledge{};
-        std::vector<Card> deck = makeDeck();
-        shuffleDeck(deck, randomIndex);
-        std::array<PackedCounts, seatCount> hands{};
-        for (std::size_t i = 0; i < deck.size(); ++i) {
-            // The landlord, seat 0, takes the three cards left over.
-            const std::size_t seat = i < 51 ? i % seatCount : 0;
-            players[seat].takeCard(deck[i]);
-        }
-        for (int seat = 0; seat < seatCount; ++seat) {
-            players[static_cast<std::size_t>(seat)].setSeat(seat);
-            hands[static_cast<std::size_t>(seat)] =
-                packed::packedOf(countsOf(players[static_cast<std::size_t>(seat)].getHand()));
-        }
-        DealState deal(hands);
-        for (int seat = 0; seat < seatCount; ++seat) {
-            knowledge[static_cast<std::size_t>(seat)].begin(players[static_cast<std::size_t>(seat)].getHand(), seat);
-        }
-        while (deal.winner() < 0) {
-            for (int seat = 0; seat < seatCount; ++seat) {
-                const auto at = static_cast<std::size_t>(seat);
-                const SeatView own = knowledge[at].view();
-                const SeatView stated = deal.view(seat);
-                ASSERT_EQ(own.hand, stated.hand);
-                ASSERT_EQ(own.held, stated.held);
-                ASSERT_EQ(own.unseen, stated.unseen);
-                ASSERT_EQ(own.lastSeat, stated.lastSeat);
-                ASSERT_EQ(own.lastPlay, stated.lastPlay);
-                ASSERT_EQ(own.turn, stated.turn);
-                ASSERT_EQ(own.partnerPasses, stated.partnerPasses) << "deal " << seed;
-                ASSERT_EQ(own.partnerBeats, stated.partnerBeats) << "deal " << seed;
-            }
-            const int mover = deal.toMove();
-            const PackedPlay move = greedyMove(deal);
-            const std::vector<Card> group = cardsOfCounts(packed::slotCountsOf(move.cards));
-            players[static_cast<std::size_t>(mover)].removeCards(group);
-            deal.apply(move);
-            for (std::size_t seat = 0; seat < seatCount; ++seat) {
-                knowledge[seat].observe(mover, group);
-            }
-        }
-        partnerAnswers += deal.view(0).partnerPasses + deal.view(0).partnerBeats;
-    }
-    EXPECT_GT(partnerAnswers, 40);
 }
 
 TEST(SearchPlays, NothingIsSpentOnWhatIsDecidedAndATimeLimitStopsTheSearch) {

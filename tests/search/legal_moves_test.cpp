@@ -11,6 +11,7 @@
 #include "analysis/rank_counts.h"
 #include "players/kav_player.h"
 #include "support/notation.h"
+#include "support/seated.h"
 
 namespace {
 
@@ -180,9 +181,8 @@ TEST(LegalMoves, AreExactlyThePlaysTheRulesCheckAccepts) {
         KavPlayer player("Ann");
         player.takeCards(handCards);
         player.setSeat(1);
-        if (!leading) {
-            player.observePlay(0, onTableCards);
-        }
+        const DealState deal = dealFor(player, leading ? -1 : 0, onTableCards);
+        player.sitAt(deal);
 
         std::set<RankCounts> generated;
         const PackedPlay table{onTable.type, static_cast<std::int8_t>(onTable.mainRank),

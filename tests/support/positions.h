@@ -19,8 +19,12 @@ inline PackedCounts packedCards(const std::string& text) {
 // who made which play on the table (-1 for none).
 inline DealState position(const std::string& landlord, const std::string& first, const std::string& second,
                           int toMove = 0, int lastSeat = -1, const std::string& onTable = "") {
-    return DealState({packedCards(landlord), packedCards(first), packedCards(second)}, toMove, lastSeat,
-                     lastSeat < 0 ? PackedPlay{} : packedClassify(packedCards(onTable)));
+    PackedPlay table;
+    if (lastSeat >= 0) {
+        table = packedClassify(packedCards(onTable));
+        table.cards = packedCards(onTable);
+    }
+    return DealState({packedCards(landlord), packedCards(first), packedCards(second)}, toMove, lastSeat, table);
 }
 
 // A shuffled deck dealt as the game deals it: 20 cards to the landlord,
