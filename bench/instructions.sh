@@ -5,8 +5,10 @@
 # work is what it costs above the empty program; it is measured against the
 # floor's own work, and the script fails when that ratio is above its limit on
 # any deal, or when climb does not write the deal's transcript.
-# The deals: the scripted one, and the same with a refusal of every kind at
-# every turn.
+# The deals: the scripted one, the same with a refusal of every kind at
+# every turn, and three short ones played as their hints suggest
+# (bench/by_hints.py), where what every run pays before the first prompt
+# weighs most.
 # Then the search: instructions per playout and per decision of the strong
 # strategy in a short arena match, per decision of the expert and reader strategies, and
 # per generation of the legal moves of the hardest 20-card hands found, against their budgets; and the greedy
@@ -34,7 +36,8 @@ instructions() {
 empty=$(instructions /dev/null "$build/bench/climb_empty")
 status=0
 # Each deal, and climb's options for it.
-deals=("tests/game/transcripts/full_deal" "" "bench/refusals" "")
+deals=("tests/game/transcripts/full_deal" "" "bench/refusals" ""
+  "bench/hints_3" "--seed=3" "bench/hints_5" "--seed=5" "bench/hints_11" "--seed=11")
 for ((d = 0; d < ${#deals[@]}; d += 2)); do
   deal=$root/${deals[d]}
   read -ra options <<< "${deals[d + 1]}"
