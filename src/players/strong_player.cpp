@@ -39,8 +39,12 @@ std::vector<Card> StrongPlayer::play() {
     if (!thinks()) {
         return KavPlayer::play();
     }
+    if (!planner && settings.model.spendsOnlyOnDoubt && settings.model.chooserPlans) {
+        planner.emplace();  // made at its first decision, for a player that never thinks needs none
+    }
     const double start = threadCpuMilliseconds();
-    const RankCounts choice = strongChoice(seatView(), settings, &stats, beliefs ? &*beliefs : nullptr);
+    const RankCounts choice =
+        strongChoice(seatView(), settings, &stats, beliefs ? &*beliefs : nullptr, planner ? &*planner : nullptr);
     if (decisions != nullptr) {
         decisions->decided(threadCpuMilliseconds() - start, stats.playouts, stats.forced);
     }

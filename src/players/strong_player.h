@@ -8,6 +8,7 @@
 
 #include "players/kav_player.h"
 #include "players/strategy.h"
+#include "search/planner.h"
 #include "search/strong_search.h"
 
 // A computer player that plays the strong strategy, in the roles it is told
@@ -51,6 +52,9 @@ private:
     int playsWeighed = 0;
     SearchStats stats;
     DecisionSink* decisions;
+    // Its playouts' planner's room, kept from decision to decision when its
+    // search spends only on doubt (made at its first decision).
+    std::optional<PlannerRoom> planner;
 
     bool infersStyles() const { return settings.model.styles == PlayoutStyles::Inferred && thinks(); }
 };

@@ -1,5 +1,6 @@
 #include "search/beliefs.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -131,14 +132,20 @@ bool StyleBeliefs::foretells(int seat) const {
     return n >= trustedAfter && foretold[static_cast<std::size_t>(seat)] >= trustedChance * static_cast<float>(n);
 }
 
-int StyleBeliefs::draw(int seat, double uniform) const {
-    const auto& seatWeights = weights[static_cast<std::size_t>(seat)];
-    double left = uniform;
-    for (int p = 0; p < profileCount; ++p) {
-        left -= seatWeights[static_cast<std::size_t>(p)];
-        if (left < 0.0) {
-            return p;
+int StyleBeliefs::draw(int seat, double uniform) const { return ProfileDraws(*this).draw(seat, uniform); }
+
+ProfileDraws::ProfileDraws(const StyleBeliefs& beliefs) {
+    for (int seat = 0; seat < seatCount; ++seat) {
+        double sum = 0.0;
+        for (int p = 0; p < profileCount; ++p) {
+            sum += beliefs.weights[static_cast<std::size_t>(seat)][static_cast<std::size_t>(p)];
+            sums[static_cast<std::size_t>(seat)][static_cast<std::size_t>(p)] = sum;
         }
     }
-    return profileCount - 1;
+}
+
+int ProfileDraws::draw(int seat, double uniform) const {
+    const auto& seatSums = sums[static_cast<std::size_t>(seat)];
+    const auto passed = std::upper_bound(seatSums.begin(), seatSums.end(), uniform) - seatSums.begin();
+    return std::min(static_cast<int>(passed), profileCount - 1);
 }

@@ -45,3 +45,17 @@ struct StyleBeliefs {
     // A profile for the seat, drawn by its weights from a number in [0, 1).
     int draw(int seat, double uniform) const;
 };
+
+// The weights of each seat's profiles summed in their order, for drawing
+// profiles again and again from the same beliefs (a search draws them for
+// every deal it samples): each draw a binary search of the sums instead of a
+// walk through every profile.
+class ProfileDraws {
+public:
+    explicit ProfileDraws(const StyleBeliefs& beliefs);
+    // As StyleBeliefs::draw: the first profile whose sum passes `uniform`.
+    int draw(int seat, double uniform) const;
+
+private:
+    std::array<std::array<double, profileCount>, seatCount> sums{};
+};

@@ -32,7 +32,10 @@ public:
     // With `beliefs`, a mixed deal draws each seat's profile of the trait
     // family by them instead of a style.
     HiddenHandSampler(const SeatView& view, std::uint64_t seed, const StyleBeliefs* beliefs)
-        : view(view), engine(seed), beliefs(beliefs) {
+        : view(view), engine(seed) {
+        if (beliefs != nullptr) {
+            draws.emplace(*beliefs);
+        }
         for (int rank = lowestRank; rank <= highestRank; ++rank) {
             for (int n = 0; n < view.unseen[static_cast<std::size_t>(rank)]; ++n) {
                 unseen.push_back(rank);
@@ -49,10 +52,10 @@ public:
     // are mixed, a style for each seat drawn from the same engine.
     SampledDeal next(bool mixed) override {
         SampledDeal deal{hands(), {}};
-        if (mixed && beliefs != nullptr) {
+        if (mixed && draws) {
             for (int seat = 0; seat < seatCount; ++seat) {
                 const double uniform = static_cast<double>(engine() >> 11U) * 0x1.0p-53;
-                deal.profiles[static_cast<std::size_t>(seat)] = static_cast<std::int16_t>(beliefs->draw(seat, uniform));
+                deal.profiles[static_cast<std::size_t>(seat)] = static_cast<std::int16_t>(draws->draw(seat, uniform));
             }
         } else if (mixed) {
             for (Style& style : deal.styles) {
@@ -79,7 +82,7 @@ private:
 
     const SeatView& view;
     std::mt19937_64 engine;
-    const StyleBeliefs* beliefs;
+    std::optional<ProfileDraws> draws;  // with beliefs, their profiles drawn from
     std::vector<int> unseen;
 };
 
@@ -120,15 +123,17 @@ class Evaluator : public PlayoutJudge {
 public:
     // `walks`: the most plays the evaluator is asked to judge.
     // `beliefs`: with inferred styles, whose profiles the tree trusts.
+    // `keptPlanner`: the caller's room for the chooser's planner, or null.
     Evaluator(const SeatView& view, const PackedPlay& onTable, const PlayoutModel& model, int walks,
-              const StyleBeliefs* beliefs)
+              const StyleBeliefs* beliefs, PlannerRoom* keptPlanner)
         : view(view),
           onTable(onTable),
           model(model),
           mixed(model.mixedFor(view)),
           endgame(model.endgameCards > 0 ? std::make_unique<EndgameSearch>() : nullptr),
           tree(model.growsTree ? std::make_unique<InformationSetTree>(view.seat, walks) : nullptr),
-          planner(model.chooserPlans ? std::make_unique<PlannerRoom>() : nullptr) {
+          ownPlanner(model.chooserPlans && keptPlanner == nullptr ? std::make_unique<PlannerRoom>() : nullptr),
+          planner(keptPlanner != nullptr ? keptPlanner : ownPlanner.get()) {
         for (int seat = 0; seat < seatCount; ++seat) {
             // A partner's plays are its side's best answers, whatever the family foretells.
             trusted[static_cast<std::size_t>(seat)] =
@@ -164,7 +169,7 @@ private:
     // planner and the exact search ending the deal when the model says so.
     int playFrom(const DealState& deal, const SampledDeal& sampled) {
         if (endgame != nullptr || model.chooserPlans || model.styles == PlayoutStyles::Inferred) {
-            return modelPlayout(deal, sampled, model, view.seat, endgame.get(), planner.get());
+            return modelPlayout(deal, sampled, model, view.seat, endgame.get(), planner);
         }
         return mixed ? stylePlayout(deal, sampled.styles) : greedyPlayout(deal);
     }
@@ -175,7 +180,8 @@ private:
     bool mixed;
     std::unique_ptr<EndgameSearch> endgame;
     std::unique_ptr<InformationSetTree> tree;
-    std::unique_ptr<PlannerRoom> planner;
+    std::unique_ptr<PlannerRoom> ownPlanner;
+    PlannerRoom* planner;
     std::array<bool, seatCount> trusted{};
 };
 
@@ -414,7 +420,8 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
     }
     std::unique_ptr<Evaluator> ownJudge;
     if (parts.judge == nullptr) {
-        ownJudge = std::make_unique<Evaluator>(view, onTable, settings.model, settings.playouts, beliefs);
+        ownJudge =
+            std::make_unique<Evaluator>(view, onTable, settings.model, settings.playouts, beliefs, parts.planner);
     }
     PlayoutJudge& judge = parts.judge != nullptr ? *parts.judge : *ownJudge;
     std::vector<JudgedPlay>& tallies = result.judged;
@@ -473,9 +480,10 @@ SearchResult searchPlays(const SeatView& view, const StrongSettings& settings, c
 }
 
 RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats,
-                        const StyleBeliefs* beliefs) {
+                        const StyleBeliefs* beliefs, PlannerRoom* planner) {
     SearchParts parts;
     parts.beliefs = beliefs;
+    parts.planner = planner;
     const SearchResult result = searchPlays(view, settings, parts);
     if (stats != nullptr) {
         *stats = SearchStats{static_cast<int>(result.judged.size()), result.playouts, result.forced};

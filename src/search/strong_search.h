@@ -12,6 +12,8 @@
 #include "search/packed_play.h"
 #include "search/styles.h"
 
+struct PlannerRoom;
+
 // How the playouts play the deal out from a candidate.
 enum class PlayoutStyles {
     Greedy,    // every seat greedily
@@ -44,7 +46,9 @@ struct PlayoutModel {
     // candidate wins for certain (it empties the hand, or it leads what
     // nothing unseen beats and leaves one play) takes it at once, and a
     // candidate whose rate trails the best by more than both their
-    // confidence margins stops receiving playouts, which are then not spent.
+    // confidence margins stops receiving playouts, which are then not spent;
+    // and the player keeps its planner's room from one decision to the next,
+    // so that a hand and table reckoned once are not reckoned again.
     bool spendsOnlyOnDoubt = false;
 
     // Whether the chooser draws a style for each seat: always when mixed;
@@ -135,6 +139,11 @@ struct SearchParts {
     // What the chooser believes of the others' styles, when the model infers
     // them; null: every profile of the family as likely.
     const StyleBeliefs* beliefs = nullptr;
+    // Where the chooser's planner keeps what it has reckoned, when the caller
+    // keeps it from one decision to the next (the planner's reckonings are of
+    // the hand and the table alone, so a kept room changes no choice, only
+    // what is reckoned again); null: a room of the search's own.
+    PlannerRoom* planner = nullptr;
 };
 
 // A play the search judged, and how it fared.
@@ -177,8 +186,9 @@ std::vector<JudgedPlay> rankedPlays(const SearchResult& result);
 // It makes at most `settings.playouts` playouts: a round starts only when the
 // budget left gives each remaining candidate one, so with fewer playouts than
 // candidates it plays the greedy choice.
+// `planner`: a room the caller keeps for the chooser's planner (SearchParts).
 RankCounts strongChoice(const SeatView& view, const StrongSettings& settings, SearchStats* stats = nullptr,
-                        const StyleBeliefs* beliefs = nullptr);
+                        const StyleBeliefs* beliefs = nullptr, PlannerRoom* planner = nullptr);
 
 // The same search, with every candidate's playouts and wins. `kept`, a play
 // the chooser may make, joins the candidates when it is not one and is never

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/game.h"
+#include "search/planner.h"
 #include "support/notation.h"
 #include "support/positions.h"
 #include "support/seated.h"
@@ -133,6 +134,36 @@ TEST(StrongPlayer, DecidesTheSameForTheSameDealAndTurn) {
         EXPECT_LE(stats.playouts, 400);
         EXPECT_EQ(strongChoice(view, settings), first);
         EXPECT_EQ(classifyCounts(first).beats(classifyCounts(view.lastPlay)) || cardCount(first) == 0, true);
+    }
+}
+
+TEST(SearchPlays, APlannerRoomKeptFromDecisionToDecisionChangesNoTally) {
+    // One room through the decisions of several hands and tables, as a player
+    // keeps it, each decision searched twice: every candidate meets the same
+    // deals with the same results as with a room of the search's own.
+    const SeatView views[] = {
+        openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, 0, "8"),
+        openingView("3 4 4 5 5 6 6 7 7 8 8 9 9 9 10 J Q K A 2", 0, -1, ""),
+        openingView("3 3 4 5 5 6 7 9 9 9 J Q Q K A 2 2", 1, -1, ""),
+        openingView("4 4 6 6 6 8 9 10 J Q K K A A 2 joker JOKER", 2, 1, "5 5"),
+    };
+    for (const PlayoutModel& model : {expertModel, readerModel}) {
+        PlannerRoom kept;
+        SearchParts parts;
+        parts.planner = &kept;
+        for (const SeatView& view : views) {
+            const StrongSettings settings{11, 600, model};
+            const SearchResult own = searchPlays(view, settings);
+            for (int again = 0; again < 2; ++again) {
+                const SearchResult withKept = searchPlays(view, settings, parts);
+                EXPECT_EQ(withKept.choice, own.choice);
+                ASSERT_EQ(withKept.judged.size(), own.judged.size());
+                for (std::size_t c = 0; c < own.judged.size(); ++c) {
+                    EXPECT_EQ(withKept.judged[c].playouts, own.judged[c].playouts) << c;
+                    EXPECT_EQ(withKept.judged[c].wins, own.judged[c].wins) << c;
+                }
+            }
+        }
     }
 }
 
