@@ -2,14 +2,15 @@
 // bidding matches three times, each player in turn taking the landlord's seat
 // (at a bid of 3, which ends the bidding), every seat played by the strategy,
 // and prints a line a player and deal:
-//   deal player first share points won factor
+//   deal player first share points won factor plays hand chance
 // `first` is the player who bids first, `share` the share of the strategy's
 // bid playouts won for that player's 17 cards (as it bids, `player - first`
 // bids before it), `points` the easy players' count of the hand, `won` whether
-// that player won as the landlord and `factor` the stake over the bid (bombs,
-// the rocket, a sweep). A deal plays the same whoever bid what, so these lines
-// tell how any rule of bidding would have fared on the first dealing. Not run
-// by the tests.
+// that player won as the landlord, `factor` the stake over the bid (bombs,
+// the rocket, a sweep, the calls), `plays` the planner's count of the plays
+// the 17 cards need and `hand` their count of each rank, lowest first, a
+// digit a rank, and `chance` the strategy's calibrated chance as it bids. A deal plays the same whoever bid what, so
+// these lines tell how any rule of bidding would have fared on the first dealing. Not run by the tests.
 //   climb_bid_calibration STRATEGY FIRST DEALS [THREADS]
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "players/bidding.h"
 #include "players/strategy.h"
 #include "players/strong_player.h"
+#include "search/planner.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ struct Noted {
     double share = -1;
     int points = 0;
     int before = 0;
+    int plays = 0;
+    std::string hand;
+    double chance = 0;
 };
 
 // The strategy's player, which bids 3 when it is to take the landlord's seat
@@ -43,7 +48,13 @@ public:
         : StrongPlayer(std::move(name), out, settings), takes(takes), noted(noted) {}
 
     int bid(const BidsSoFar& bids) override {
-        noted = {playoutShareAsLandlord(bids.count), handStrength(getHand()), bids.count};
+        const PackedCounts cards = packed::packedOf(countsOf(getHand()));
+        std::string hand;
+        for (int rank = lowestRank; rank <= highestRank; ++rank) {
+            hand += static_cast<char>('0' + packed::countOf(cards, rank));
+        }
+        noted = {playoutShareAsLandlord(bids.count), handStrength(getHand()), bids.count, playsLeft(cards), hand,
+                 chanceAsLandlord(bids.count)};
         return takes ? highestBid : passBid;
     }
 
@@ -107,9 +118,10 @@ int main(int argc, char** argv) {
             std::string text;
             for (int k = 0; k < playerCount; ++k) {
                 const PlayerLine& line = lines[static_cast<std::size_t>(k)];
-                char row[128];
-                std::snprintf(row, sizeof row, "%u %d %d %.4f %d %d %d\n", deal, k, line.first, line.noted.share,
-                              line.noted.points, line.won ? 1 : 0, line.factor);
+                char row[160];
+                std::snprintf(row, sizeof row, "%u %d %d %.4f %d %d %d %d %s %.4f\n", deal, k, line.first,
+                              line.noted.share, line.noted.points, line.won ? 1 : 0, line.factor, line.noted.plays,
+                              line.noted.hand.c_str(), line.noted.chance);
                 text += row;
             }
             out[static_cast<std::size_t>(i)] = text;

@@ -92,12 +92,15 @@ struct StrategyEntry {
     BidModel bids{};        // how a searching strategy bids
 };
 
-// The searching strategies' bids, each calibrated on 2,000 to 3,000 deals
+// The searching strategies' bids, each calibrated on 2,000 to 12,000 deals
 // (300001 on) that it played with each player in turn as the landlord. The
 // reader makes the expert's estimate, and its calibration is the expert's.
-inline constexpr BidModel searchBids{BidModel::defaultPlayouts, {-0.888, 0.392, 0.1334}};
-inline constexpr BidModel mixedBids{BidModel::defaultPlayouts, {-1.234, 0.444, 0.1310}};
-inline constexpr BidModel expertBids{BidModel::defaultPlayouts, {-1.250, 0.577, 0.1325}};
+inline constexpr BidModel searchBids{
+    BidModel::defaultPlayouts, {-0.758, {0.267, 0.886, 0.539, 0.408, 0.199, 0.129, 0.792, 0.191, 0.029, -0.142}}, 0.48};
+inline constexpr BidModel mixedBids{
+    BidModel::defaultPlayouts, {-1.456, {0.258, 0.976, 0.738, 0.361, 0.184, 0.101, 0.944, 0.275, 0.083, -0.128}}, 0.52};
+inline constexpr BidModel expertBids{
+    BidModel::defaultPlayouts, {-1.185, {0.247, 1.281, 0.398, 0.468, 0.166, 0.145, 0.738, 0.079, 0.017, -0.124}}, 0.52};
 
 // Every built-in strategy, one row each in the order of the enum (checked
 // below): adding a strategy is its enumerator, its row and, for a new kind

@@ -62,7 +62,8 @@ double StrongPlayer::playoutShareAsLandlord(int bidsBefore) const {
 }
 
 double StrongPlayer::chanceAsLandlord(int bidsBefore) const {
-    return settings.bids.calibration.chance(playoutShareAsLandlord(bidsBefore), handStrength(getHand()));
+    return settings.bids.calibration.chance(
+        bidSignsOf(packed::packedOf(countsOf(getHand())), playoutShareAsLandlord(bidsBefore)));
 }
 
 bool StrongPlayer::doubles(const std::vector<Card>& extra, int doubledSoFar) {
@@ -82,5 +83,5 @@ int StrongPlayer::bid(const BidsSoFar& bids) {
     if (!asLandlord) {
         return KavPlayer::bid(bids);
     }
-    return bidWithin(highestBidReached(chanceAsLandlord(bids.count), settings.bids.chances), bids);
+    return bidWithin(chanceAsLandlord(bids.count) >= settings.bids.takesAt ? highestBid : passBid, bids);
 }

@@ -25,14 +25,14 @@ public:
     void setSeat(int seat) override;
     void observePlay(int seat, std::vector<Card> group) override;
     std::vector<Card> play() override;
-    // Bids by its chance of winning as the landlord: the highest bid whose
-    // chance it reaches.
+    // Bids by its chance of winning as the landlord: 3 when the chance
+    // reaches the one its strategy takes the seat at, else a pass.
     int bid(const BidsSoFar& bids) override;
     // Its chance of winning as the landlord with the 17 cards it holds, as
     // its bid weighs it: the share of its bid's playouts won (the cards it
     // cannot see dealt from the deal and the count of bids made before), and
-    // that share with the easy players' count of the hand calibrated on deals
-    // played (what it wins against farmers of its own strength).
+    // that share with the signs of its cards calibrated on deals played
+    // (what it wins against farmers of its own strength).
     double playoutShareAsLandlord(int bidsBefore) const;
     double chanceAsLandlord(int bidsBefore) const;
     // Doubles, or redoubles, by its chance of winning with the seats known,

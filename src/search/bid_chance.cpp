@@ -6,6 +6,7 @@
 #include <random>
 
 #include "search/deal_state.h"
+#include "search/planner.h"
 #include "search/styles.h"
 
 using namespace packed;
@@ -46,10 +47,32 @@ double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool
     return static_cast<double>(wins) / playouts;
 }
 
-double BidCalibration::chance(double playoutShare, int countPoints) const {
+BidSigns bidSignsOf(PackedCounts dealt, double playoutShare) {
     // A share of none or all of the playouts still says something short of certain.
     constexpr double mostSure = 0.99;
     const double share = std::clamp(playoutShare, 1 - mostSure, mostSure);
-    const double odds = bias + perShareLogit * std::log(share / (1 - share)) + perCountPoint * countPoints;
+    BidSigns signs{};
+    const auto sign = [&signs](BidSign which) -> double& { return signs[static_cast<std::size_t>(which)]; };
+    sign(BidSign::ShareOdds) = std::log(share / (1 - share));
+    sign(BidSign::HighJokers) = countOf(dealt, highJokerRank);
+    sign(BidSign::LowJokers) = countOf(dealt, lowJokerRank);
+    sign(BidSign::Twos) = countOf(dealt, highestPlainRank);
+    sign(BidSign::Aces) = countOf(dealt, highestPlainRank - 1);
+    sign(BidSign::Kings) = countOf(dealt, highestPlainRank - 2);
+    for (int rank = lowestRank; rank <= highestPlainRank; ++rank) {
+        const int count = countOf(dealt, rank);
+        sign(BidSign::Bombs) += count == copiesOfPlainFace ? 1 : 0;
+        sign(BidSign::Triples) += count == 3 ? 1 : 0;
+        sign(BidSign::Pairs) += count == 2 ? 1 : 0;
+    }
+    sign(BidSign::Plays) = playsLeft(dealt);
+    return signs;
+}
+
+double BidCalibration::chance(const BidSigns& signs) const {
+    double odds = bias;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        odds += weights[i] * signs[i];
+    }
     return 1 / (1 + std::exp(-odds));
 }

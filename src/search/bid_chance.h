@@ -13,29 +13,39 @@
 // chance; nothing is allocated.
 double landlordChance(PackedCounts dealt, int playouts, std::uint64_t seed, bool mixedStyles);
 
-// What a share of those playouts won means at the table: the chance that a
-// strategy wins as the landlord against farmers of its own strength, fitted
-// on deals it played (a logistic model of the playouts' share and of the
-// easy players' count of the hand). The playouts' farmers are weaker than
-// those at the table, so the share alone runs above the real chance, and
-// the count tells what the playouts miss.
+// What a searching player weighs of its 17 cards when it bids: the log-odds
+// of the share of its bid playouts won, and what those playouts miss, their
+// farmers being weaker than those at the table: the high cards one by one,
+// the bombs, the sets, and the planner's count of the plays the hand needs.
+enum class BidSign { ShareOdds, HighJokers, LowJokers, Twos, Aces, Kings, Bombs, Triples, Pairs, Plays };
+inline constexpr int bidSignCount = static_cast<int>(BidSign::Plays) + 1;
+using BidSigns = std::array<double, bidSignCount>;
+
+BidSigns bidSignsOf(PackedCounts dealt, double playoutShare);
+
+// What the signs mean at the table: the chance that a strategy wins as the
+// landlord against farmers of its own strength, a logistic model fitted on
+// deals it played. Without a fit, the share itself.
 struct BidCalibration {
     double bias = 0;
-    double perShareLogit = 1;  // times the log-odds of the share
-    double perCountPoint = 0;  // times the count's points
+    std::array<double, bidSignCount> weights{1};  // times each sign, in the order of BidSign
 
-    double chance(double playoutShare, int countPoints) const;
+    double chance(const BidSigns& signs) const;
 };
 
 // How a searching strategy bids: the deals it plays out for the estimate,
-// what their share means, and the chance (so calibrated) each bid 1, 2, 3
-// asks for. The chances were chosen for the points they win, on the deals
-// the calibrations were fitted on: a strategy alone, bidding so, against two
-// of itself bidding by the easy players' count.
+// what its signs mean, and the chance at which it takes the landlord's seat.
+// It bids 3 there and passes below: the bid multiplies what the deal is
+// worth, won or lost, and leaves the chance of winning it as it is, so a
+// seat worth taking is worth the most at the highest bid, which also keeps
+// it from being outbid. The chance to take the seat at was chosen for the
+// points it wins on the deals the calibration was fitted on: the strategy
+// alone, bidding so, against two of itself bidding by the easy players'
+// count.
 struct BidModel {
     static constexpr int defaultPlayouts = 400;
 
     int playouts = defaultPlayouts;
     BidCalibration calibration{};
-    std::array<double, 3> chances{0.44, 0.50, 0.54};
+    double takesAt = 0.5;
 };

@@ -79,8 +79,8 @@ TEST(DealSignature, EveryStrategyOfTheTablePlaysAsItAlwaysHas) {
     constexpr Pin pins[] = {
         {"random", 13839805440566506229ULL},  {"greedy", 10513763703186309076ULL},  {"partner", 8949512821735729965ULL},
         {"cautious", 4794499244124487322ULL}, {"hoarder", 10082953648695925552ULL}, {"bomber", 4254630022581908431ULL},
-        {"steady", 7796829229406146800ULL},   {"planner", 7979039774244526041ULL},  {"search", 5239930412413572453ULL},
-        {"mixed", 5588670264005324399ULL},    {"expert", 8394901659372979673ULL},   {"reader", 10007520741267154594ULL},
+        {"steady", 7796829229406146800ULL},   {"planner", 7979039774244526041ULL},  {"search", 14534374905091943208ULL},
+        {"mixed", 2404306801943120277ULL},    {"expert", 14040869279638350376ULL},  {"reader", 2388518413957780368ULL},
     };
     static_assert(std::size(pins) == strategyTable.size(), "each strategy of the table has its pin");
     for (const StrategyEntry& entry : strategyTable) {

@@ -7,6 +7,7 @@
 
 #include "players/strategy.h"
 #include "players/strong_player.h"
+#include "search/bid_chance.h"
 #include "support/notation.h"
 
 TEST(Bidding, EachSeatBidsAboveTheHighestOrPassesAndAThreeEndsIt) {
@@ -98,11 +99,30 @@ TEST(Doubling, CallWordsAndTheGreedyRuleOfHandStrength) {
     }
 }
 
-TEST(Bidding, TheSearchingPlayersBidByTheirChanceCalibratedOnDealsPlayed) {
+TEST(Bidding, TheSignsABidWeighsAreCountedFromTheCards) {
+    const struct {
+        const char* hand;
+        BidSigns signs;  // with a share of a half, whose odds are even
+    } cases[] = {
+        {"3 4 5 6 7", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"JOKER joker 2 2 2 2 A A K", {0, 1, 1, 4, 2, 1, 1, 0, 1, 4}},
+        {"9 9 9 5 5 3", {0, 0, 0, 0, 0, 0, 0, 1, 1, 2}},
+        {"K K K K Q Q Q 3", {0, 0, 0, 0, 0, 4, 1, 1, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        const BidSigns signs = bidSignsOf(packed::packedOf(countsOf(cardsOf(c.hand))), 0.5);
+        for (std::size_t i = 0; i < signs.size(); ++i) {
+            EXPECT_DOUBLE_EQ(signs[i], c.signs[i]) << c.hand << ", sign " << i;
+        }
+    }
+    const PackedCounts hand = packed::packedOf(countsOf(cardsOf("3 4 5 6 7")));
     const BidCalibration plain;
-    EXPECT_DOUBLE_EQ(plain.chance(0.3, 12), 0.3) << "without a fit, the share itself";
-    EXPECT_NEAR(plain.chance(0, 0), 0.01, 1e-12);
-    EXPECT_NEAR(plain.chance(1, 0), 0.99, 1e-12);
+    EXPECT_DOUBLE_EQ(plain.chance(bidSignsOf(hand, 0.3)), 0.3) << "without a fit, the share itself";
+    EXPECT_NEAR(plain.chance(bidSignsOf(hand, 0)), 0.01, 1e-12);
+    EXPECT_NEAR(plain.chance(bidSignsOf(hand, 1)), 0.99, 1e-12);
+}
+
+TEST(Bidding, TheSearchingPlayersBidThreeOrPassByTheirChanceCalibratedOnDealsPlayed) {
     const struct {
         const char* hand;
         int bid;  // on a table with no bids
@@ -113,17 +133,19 @@ TEST(Bidding, TheSearchingPlayersBidByTheirChanceCalibratedOnDealsPlayed) {
         {"A K Q J 10 9 8 7 6 5 4 4 5 6 7 8 9", passBid},
         {"JOKER joker 2 2 2 2 A A K K Q Q J J 10 9 3", 3},
     };
+    const PackedCounts middling = packed::packedOf(countsOf(cardsOf("A K Q J 10 9 8 7 6 5 4 4 5 6 7 8 9")));
+    const PackedCounts withATwo = packed::packedOf(countsOf(cardsOf("2 K Q J 10 9 8 7 6 5 4 4 5 6 7 8 9")));
     std::ostringstream table;
     for (const StrategyEntry& entry : strategyTable) {
         if (!searches(entry.strategy)) {
             continue;
         }
         const BidCalibration& fit = entry.bids.calibration;
-        // The chance rises with the share and with the count, and the
+        // The chance rises with the share and with the high cards, and the
         // share of the playouts runs above it.
-        EXPECT_LT(fit.chance(0.4, 4), fit.chance(0.5, 4)) << entry.name;
-        EXPECT_LT(fit.chance(0.4, 4), fit.chance(0.4, 6)) << entry.name;
-        EXPECT_LT(fit.chance(0.5, 4), 0.5) << entry.name;
+        EXPECT_LT(fit.chance(bidSignsOf(middling, 0.4)), fit.chance(bidSignsOf(middling, 0.5))) << entry.name;
+        EXPECT_LT(fit.chance(bidSignsOf(middling, 0.4)), fit.chance(bidSignsOf(withATwo, 0.4))) << entry.name;
+        EXPECT_LT(fit.chance(bidSignsOf(middling, 0.5)), 0.5) << entry.name;
         for (const auto& c : cases) {
             for (std::uint64_t deal : {1, 2, 3}) {
                 StrongPlayer player("Alice", table, searchSettingsOf(entry, PlayerMaking{deal, 0, true, nullptr}));
@@ -131,6 +153,9 @@ TEST(Bidding, TheSearchingPlayersBidByTheirChanceCalibratedOnDealsPlayed) {
                 EXPECT_EQ(player.bid(BidsSoFar{}), c.bid)
                     << entry.name << " deal " << deal << ": " << c.hand << ", share "
                     << player.playoutShareAsLandlord(0) << ", chance " << player.chanceAsLandlord(0);
+                BidsSoFar afterATwo;
+                afterATwo.add(2);
+                EXPECT_EQ(player.bid(afterATwo), c.bid) << entry.name << ": a 3 is above a 2";
             }
         }
     }
