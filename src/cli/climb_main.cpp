@@ -70,10 +70,12 @@ struct InterruptNote {
     termios terminal{};
     std::array<char, 256> leaving{};
     volatile std::size_t leavingLength = 0;
-    // The record file, and the line that closes what it holds: written
-    // when a deal's record is open.
+    // The record file, and the lines that close what it holds: written
+    // when a deal's record is open, or the whole deal as far as it went
+    // while the person is asked for a bid (three names of 1,024 bytes,
+    // each byte perhaps escaped in four, and the cards and bids).
     volatile int recordFd = -1;
-    std::array<char, 32> closing{};
+    std::array<char, 16384> closing{};
     volatile std::size_t closingLength = 0;
 };
 InterruptNote interruptNote;
@@ -121,6 +123,15 @@ void setLeavingBytes(const std::string& bytes) {
     const std::size_t length = std::min(bytes.size(), interruptNote.leaving.size());
     std::memcpy(interruptNote.leaving.data(), bytes.data(), length);
     interruptNote.leavingLength = length;
+}
+
+// The lines the handler writes to the record; none that do not fit whole.
+// The closing signals are held while they change.
+void setClosingLines(std::string_view lines) {
+    const std::size_t length = lines.size() <= interruptNote.closing.size() ? lines.size() : 0;
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    std::copy_n(lines.begin(), length, interruptNote.closing.begin());
+    interruptNote.closingLength = length;
 }
 
 // Writes a review to standard error: false, with the reason there if it
@@ -261,6 +272,10 @@ public:
                              [this, &recorder](const std::string& lines) { keepRecordLines(lines, *recorder); });
             g.addWatcher(&*recorder);
             p3.addAdvisor(&*recorder);
+            recorder->onUnwrittenClosing([&recorder] {
+                const ClosingSignalsHeld held;
+                setClosingLines(recorder->closingLine());
+            });
             if (table != nullptr && takeBacksAllowed(options)) {
                 recorder->allowTakeBacks([this](int lines) { cutRecordLines(lines); });
             }
@@ -349,11 +364,7 @@ private:
             at = end;
         }
         const bool written = recordFile->write(lines);
-        const std::string_view line = written ? recorder.closingLine() : std::string_view();
-        const std::size_t length = std::min(line.size(), interruptNote.closing.size());
-        // An empty view may hold no pointer at all, which memcpy must not be given.
-        std::copy_n(line.begin(), length, interruptNote.closing.begin());
-        interruptNote.closingLength = length;
+        setClosingLines(written ? recorder.closingLine() : std::string_view());
         if (!written) {
             recordLost();
         }

@@ -114,11 +114,15 @@ void DealRecorder::takenBack(const KavPlayer& /*person*/, const std::vector<Play
 
 void DealRecorder::bidMade(const KavPlayer& bidder, int bid) {
     record.bidFor = true;
+    const bool wasDue = bidDue != nullptr;
     bidDue = nullptr;
     RecordStep step;
     step.kind = StepKind::Bid;
     step.bid = bid;
     bids.emplace_back(&bidder, step);
+    if (wasDue) {
+        followBidding();
+    }
 }
 
 void DealRecorder::dealtAgain() {
@@ -152,6 +156,7 @@ void DealRecorder::bidRefused(const KavPlayer& human, const TypedWords& typed, s
     step.kind = StepKind::RefusedBid;
     step.text = typedText(typed);
     bids.emplace_back(&human, step);
+    followBidding();
 }
 
 void DealRecorder::refused(const KavPlayer& human, const TypedWords& typed, PlayVerdict /*verdict*/) {
@@ -180,7 +185,8 @@ void DealRecorder::comment(const std::string& text) {
     }
 }
 
-std::string DealRecorder::openWhileBidding(const KavPlayer& due) {
+DealRecord DealRecorder::openWhileBidding(const KavPlayer& due) const {
+    DealRecord opening = record;
     const auto at = std::find(players.begin(), players.end(), &due);
     const auto first = static_cast<int>(at - players.begin());
     const auto seatOf = [&](const KavPlayer* player) {
@@ -191,8 +197,8 @@ std::string DealRecorder::openWhileBidding(const KavPlayer& due) {
     std::vector<Card> leftover = makeDeck();
     for (const KavPlayer* player : players) {
         const auto seat = static_cast<std::size_t>(seatOf(player));
-        record.names[seat] = player->getName();
-        record.dealt[seat] = player->getHand();
+        opening.names[seat] = player->getName();
+        opening.dealt[seat] = player->getHand();
         for (const Card& card : player->getHand()) {
             const auto held = std::find(leftover.begin(), leftover.end(), card);
             if (held != leftover.end()) {
@@ -200,30 +206,53 @@ std::string DealRecorder::openWhileBidding(const KavPlayer& due) {
             }
         }
         if (player == person) {
-            record.person = seatOf(player);
+            opening.person = seatOf(player);
         }
     }
-    record.extra = leftover;
-    record.bidFor = true;
-    for (auto& [bidder, step] : bids) {
+    opening.extra = leftover;
+    opening.bidFor = true;
+    for (auto [bidder, step] : bids) {
         if (bidder != nullptr) {
             step.seat = seatOf(bidder);
         }
-        record.bids.push_back(step);
+        opening.bids.push_back(step);
     }
+    return opening;
+}
+
+std::string DealRecorder::stoppedAtBid() const {
+    DealRecord stopped = openWhileBidding(*bidDue);
+    stopped.end = RecordEnd::Unfinished;
     std::string text;
-    for (const std::string& line : openingLines(record)) {
+    for (const std::string& line : openingLines(stopped)) {
         text += line + '\n';
     }
-    begun = true;
+    for (const std::string& line : closingLines(stopped)) {
+        text += line + '\n';
+    }
     return text;
+}
+
+void DealRecorder::followBidding() {
+    if (begun || closed) {
+        return;
+    }
+    closing = bidDue != nullptr ? stoppedAtBid() : std::string();
+    if (unwrittenClosing) {
+        unwrittenClosing();
+    }
 }
 
 void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::string& why) {
     if (begun || std::find(players.begin(), players.end(), &forfeiter) == players.end()) {
         return;
     }
-    const std::string text = openWhileBidding(forfeiter);
+    record = openWhileBidding(forfeiter);
+    begun = true;
+    std::string text;
+    for (const std::string& line : openingLines(record)) {
+        text += line + '\n';
+    }
     decided = RecordEnd::Farmers;
     followClosing();
     sink(text);
@@ -233,6 +262,7 @@ void DealRecorder::forfeitedWhileBidding(const KavPlayer& forfeiter, const std::
 void DealRecorder::bidAsked(const KavPlayer& human, const BidsSoFar& /*bids*/) {
     record.bidFor = true;
     bidDue = &human;
+    followBidding();
 }
 
 void DealRecorder::ended(RecordEnd end, const std::string& score) {
@@ -240,9 +270,14 @@ void DealRecorder::ended(RecordEnd end, const std::string& score) {
         // Stopped while the person was asked for a bid: the deal as far as
         // it went, the person at seat 0 and the others after it in turn, in
         // one write with its end.
-        std::string text = openWhileBidding(*bidDue);
+        record = openWhileBidding(*bidDue);
         record.end = end;
         record.score = score;
+        begun = true;
+        std::string text;
+        for (const std::string& line : openingLines(record)) {
+            text += line + '\n';
+        }
         closed = true;
         followClosing();
         for (const std::string& line : closingLines(record)) {

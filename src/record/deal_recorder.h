@@ -42,6 +42,10 @@ public:
     // shows what was taken back.
     void takenBack(const KavPlayer& person, const std::vector<PlayMade>& kept) override;
     void allowTakeBacks(Cut cut) { cutLines = std::move(cut); }
+    // Told each time closingLine() changes while nothing of the deal is
+    // written (the person asked for a bid, a refused bid line, the bid
+    // made), so that a signal's handler can be given it at once.
+    void onUnwrittenClosing(std::function<void()> told) { unwrittenClosing = std::move(told); }
     void callMade(const KavPlayer& caller, Call call) override;
 
     void turnBegins(const KavPlayer& /*human*/) override {}
@@ -69,7 +73,8 @@ public:
     // The line, with its line break, that closes what the sink has been
     // given if the run stops now (for a signal's handler): empty when no
     // deal is open, otherwise "end unfinished", or who won once the last
-    // card or a forfeit has decided it.
+    // card or a forfeit has decided it. While the person is asked for a
+    // bid it is the whole deal as far as it went, as ended() would write it.
     std::string_view closingLine() const { return closing; }
 
 private:
@@ -85,6 +90,7 @@ private:
     bool closed = false;
     RecordEnd decided = RecordEnd::Unfinished;  // once a play or a forfeit has decided the deal
     Cut cutLines;
+    std::function<void()> unwrittenClosing;
     // With takebacks: the lines after the opening ones, and where each play's stands.
     std::vector<std::string> stepLines;
     std::vector<std::size_t> playLines;
@@ -92,7 +98,11 @@ private:
     void write(const std::string& line);
     // The opening lines of a deal whose seats are still bid for, `due`
     // seated as seat 0 (the landlord) and the others after it in turn.
-    std::string openWhileBidding(const KavPlayer& due);
+    DealRecord openWhileBidding(const KavPlayer& due) const;
+    // The whole text ended() writes of a deal stopped at the person's bid.
+    std::string stoppedAtBid() const;
+    // Keeps closingLine() to the person's bid prompt, and says so.
+    void followBidding();
     // Keeps closingLine() to what the sink has been given.
     void followClosing();
     // With doubling, before any call line: the doubling line that says the

@@ -143,20 +143,48 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
         int status;
         std::vector<std::string> options;
         std::string awaited;  // once in the record, the signal
-        std::string ending;
+        std::string ending;   // empty: the record the end of input leaves there
     };
     const std::vector<std::string> plain{"--record"};
     // With doubling, once the landlord is known and before the person's first call.
     const std::vector<std::string> doubling{"--doubling", "--seed", "2", "--record"};
+    // Asked for a bid: before anyone bid (seed 1), after two bids (seed 3),
+    // with the calls to follow (seed 4); the signal once the prompt is out.
+    const std::vector<std::string> firstBid{"--bidding", "--seed", "1", "--record"};
+    const std::vector<std::string> laterBid{"--bidding", "--seed", "3", "--record"};
+    const std::vector<std::string> bidThenCalls{"--doubling", "--seed", "4", "--record"};
     const std::string firstTurn = "played 1 pass\n";
+    const std::string bidPrompt = "Please bid";
     const std::vector<Case> cases{
         {SIGINT, 130, plain, firstTurn, firstTurn + "end unfinished\n"},
         {SIGTERM, 143, plain, firstTurn, firstTurn + "end unfinished\n"},
         {SIGHUP, 129, plain, firstTurn, firstTurn + "end unfinished\n"},
         {SIGINT, 130, doubling, "bid 0 3\n", "bid 0 3\ndoubling\nend unfinished\n"},
+        {SIGINT, 130, firstBid, bidPrompt, ""},
+        {SIGTERM, 143, firstBid, bidPrompt, ""},
+        {SIGHUP, 129, firstBid, bidPrompt, ""},
+        {SIGINT, 130, laterBid, bidPrompt, ""},
+        {SIGTERM, 143, laterBid, bidPrompt, ""},
+        {SIGHUP, 129, bidThenCalls, bidPrompt, ""},
     };
+    const std::string output = scratchPath("run.out");
+    const std::string named = scratchPath("named.in");
+    writeFile(named, "Ann\n");
     for (const Case& c : cases) {
         const std::string record = recordPath("stopped.rec");
+        std::vector<std::string> options = c.options;
+        options.push_back(record);
+        std::string ending = c.ending;
+        if (ending.empty()) {
+            std::remove(record.c_str());
+            runProgramOn(climb, options, named);
+            ending = readFile(record);
+            ASSERT_NE(ending.find("\nend unfinished\n"), std::string::npos) << ending;
+        }
+        std::remove(record.c_str());
+        // The last run's prompt must not be taken for this one's.
+        std::remove(output.c_str());
+        const std::string awaitedIn = c.awaited == bidPrompt ? output : record;
         // Input that never comes: the program waits at its first turn.
         const std::string fifo = scratchPath("stopped.fifo");
         std::remove(fifo.c_str());
@@ -169,11 +197,9 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
-        std::vector<std::string> options = c.options;
-        options.push_back(record);
         const ProgramRun run = runProgramOn(climb, options, fifo, {}, [&](pid_t child) {
-            // Once the line is in the record, however slow the machine.
-            for (int waits = 0; waits < 3000 && readFile(record).find(c.awaited) == std::string::npos; ++waits) {
+            // Once the line is out, however slow the machine.
+            for (int waits = 0; waits < 3000 && readFile(awaitedIn).find(c.awaited) == std::string::npos; ++waits) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             kill(child, c.signal);
@@ -182,7 +208,11 @@ TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
         writer.join();
         EXPECT_EQ(run.status, c.status) << c.signal;
         const std::string text = readFile(record);
-        EXPECT_NE(text.find(c.ending), std::string::npos) << text;
+        if (c.ending.empty()) {
+            EXPECT_EQ(text, ending) << c.signal << ' ' << c.options[2];
+        } else {
+            EXPECT_NE(text.find(c.ending), std::string::npos) << text;
+        }
         EXPECT_EQ(runProgramOn(climb, {"--replay", record}, "/dev/null").status, 0);
     }
 }
