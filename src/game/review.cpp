@@ -40,12 +40,14 @@ void Review::aboutToPlay(const KavPlayer& mover) {
             decision.table = last->getName() + "'s " + describeTable(person.getLastPlay());
         }
     }
-    decisions.push_back(decision);
+    asked = decision;
 }
 
 void Review::played(const KavPlayer& mover, const std::vector<Card>& cards) {
-    if (&mover == &person && !decisions.empty()) {
-        decisions.back().played = countsOf(cards);
+    if (&mover == &person && asked) {
+        asked->played = countsOf(cards);
+        decisions.push_back(*asked);
+        asked.reset();
     }
 }
 
@@ -53,6 +55,7 @@ void Review::takenBack(const KavPlayer& /*person*/, const std::vector<PlayMade>&
     const auto made =
         std::count_if(kept.begin(), kept.end(), [this](const PlayMade& play) { return play.mover == &person; });
     decisions.resize(std::min(decisions.size(), static_cast<std::size_t>(made)));
+    asked.reset();
 }
 
 std::string ratingText(const ReviewRating& rating) {

@@ -68,4 +68,7 @@ private:
     const DealState& deal;
     StrongSettings strong;
     std::vector<Decision> decisions;
+    // The decision the person is asked for, kept once it is played: a deal
+    // whose input ends at a turn has no decision there.
+    std::optional<Decision> asked;
 };

@@ -135,6 +135,16 @@ TEST(RecordAndReplay, TheReviewOfARecordedDealIsTheLiveReview) {
     EXPECT_NE(alice.err.find("1. "), std::string::npos) << alice.err;
     EXPECT_NE(alice.err, live.err);
     EXPECT_EQ(alice.err, seat0.err);
+
+    // A deal the input left at the person's second turn: one decision was
+    // made, the second never was, and no pass stands for it.
+    const std::string unfinished = recordPath("review-unfinished.rec");
+    const std::string passOnce = scratchPath("pass-once.in");
+    writeFile(passOnce, "Ann\n\n");
+    ASSERT_EQ(runProgramOn(climb, {"--record", unfinished}, passOnce).status, 1);
+    const ProgramRun cut = runProgramOn(climb, {"--replay", unfinished, "--review", "--think", "300"}, "/dev/null");
+    EXPECT_NE(cut.err.find("  1. "), std::string::npos) << cut.err;
+    EXPECT_EQ(cut.err.find("  2. "), std::string::npos) << cut.err;
 }
 
 TEST(RecordAndReplay, ADealStoppedByASignalIsClosedAsUnfinished) {
