@@ -17,6 +17,16 @@
 #include "players/kav_player.h"
 #include "support/table_bot.h"
 
+// The leak checker of the sanitizers' build, at exit, walks each thread's
+// slots of thread-local storage; once the TLS library has run in the test's
+// threads, the main thread's slot of a module the loader set up itself reads
+// as a range at address 0x128 and the checker's own tracer faults on it
+// (every test passed; the report is "Tracer caught signal 11"). The checker
+// leaves thread-local storage out of its roots here, which can only make it
+// report more, never hide a leak. Builds without the checker never call this.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming): the name the checker calls
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 namespace {
 
 using namespace std::chrono_literals;
