@@ -166,7 +166,10 @@ TEST(Documentation, EveryStrategyOfTheTableIsDescribedOnEachPage) {
             << "climb.6 lacks " << name << " under --opponent";
         EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << "README lacks " << name;
         if (!level.empty()) {
-            const std::size_t at = opponent.find("\n.B " + level + "\n.RB ( " + name + " ");
+            std::string levelEntry = "\n.B " + level;
+            levelEntry += "\n.RB ( ";
+            levelEntry += name + " ";
+            const std::size_t at = opponent.find(levelEntry);
             EXPECT_TRUE(at != std::string::npos && at >= climbAt)
                 << "climb.6 lacks the level " << level << " (" << name << ") after the weaker ones";
             climbAt = at == std::string::npos ? climbAt : at;
@@ -196,7 +199,11 @@ TEST(Documentation, EachPageDescribesEveryOptionDeclared) {
                 name += c == '-' ? std::string(R"(\\?-)") : std::string(1, c);
             }
             const std::string letter = option->letter != 0 ? std::string(R"(\\-)") + option->letter + ".*" : "";
-            const std::regex entry("\n\\.TP\n\\.[BIR]+ " + letter + R"(\\-\\-)" + name + R"((?:[=" \[]|\n))");
+            std::string pattern = "\n\\.TP\n\\.[BIR]+ " + letter;
+            pattern += R"(\\-\\-)";
+            pattern += name;
+            pattern += R"((?:[=" \[]|\n))";
+            const std::regex entry(pattern);
             EXPECT_TRUE(std::regex_search(options, entry)) << program.page << " has no entry for --" << option->name;
         }
     }
