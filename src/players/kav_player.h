@@ -36,6 +36,7 @@ public:
     // Told of every play (an empty group for a pass) once it is shown, just
     // before the deal it sits at follows it: the deal still stands as the
     // mover saw it. The deal keeps the play; the player itself keeps nothing.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): overrides keep or pass on the group they are given
     virtual void observePlay(int /*seat*/, std::vector<Card> /*group*/) {}
     // Chooses this turn's play, takes its cards out of the hand and returns
     // them; an empty group is a pass.
